@@ -1,0 +1,77 @@
+#include "platform/base/Log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace kivo {
+
+struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
+    std::vector<LogRecord> records;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        LogLevel level = msg.level >= spdlog::level::err ? LogLevel::Error
+                         : msg.level == spdlog::level::warn ? LogLevel::Warning
+                                                            : LogLevel::Info;
+        records.push_back({level, std::string(msg.payload.data(), msg.payload.size())});
+    }
+    void flush_() override {}
+};
+
+namespace {
+
+std::shared_ptr<spdlog::logger>& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        auto l = std::make_shared<spdlog::logger>("kivo", console);
+        l->set_level(spdlog::level::info);
+        return l;
+    }();
+    return logger;
+}
+
+}  // namespace
+
+void Log::Info(const std::string& text) { Logger()->info("{}", text); }
+void Log::Warning(const std::string& text) { Logger()->warn("{}", text); }
+void Log::Error(const std::string& text) { Logger()->error("{}", text); }
+
+void Log::SetQuiet(bool quiet) {
+    Logger()->sinks().front()->set_level(quiet ? spdlog::level::warn : spdlog::level::trace);
+}
+
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    Logger()->sinks().push_back(sink_);
+}
+
+LogCapture::~LogCapture() {
+    auto& sinks = Logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+}
+
+std::vector<LogRecord> LogCapture::Records() const {
+    return sink_->records;
+}
+
+bool LogCapture::Contains(LogLevel level, const std::string& fragment) const {
+    for (const auto& r : Records()) {
+        if (r.level == level && r.text.find(fragment) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+    auto records = Records();
+    return static_cast<size_t>(std::count_if(records.begin(), records.end(),
+                                             [&](const LogRecord& r) { return r.level == level; }));
+}
+
+void LogCapture::Clear() { sink_->records.clear(); }
+
+}  // namespace kivo
