@@ -87,20 +87,20 @@ constexpr int EnumInt(E value) {
 #define KIVO_ENUM_FOR_EACH_AGAIN() KIVO_ENUM_FOR_EACH_HELPER
 #define KIVO_ENUM_VALUE(E, v) static_cast<E>((::kivo::detail::IgnoreAssign<E>)E::v),
 
-#define KIVO_ENUM_INFO_BODY(Name, ...)                                                   \
-    static const ::kivo::detail::EnumInfo<Name> info{                                    \
-        {KIVO_ENUM_FOR_EACH(KIVO_ENUM_VALUE, Name, __VA_ARGS__)},                        \
-        ::kivo::detail::SplitEnumNames(#__VA_ARGS__)};                                   \
+#define KIVO_ENUM_INFO_BODY(Name, ...)                            \
+    static const ::kivo::detail::EnumInfo<Name> info{             \
+        {KIVO_ENUM_FOR_EACH(KIVO_ENUM_VALUE, Name, __VA_ARGS__)}, \
+        ::kivo::detail::SplitEnumNames(#__VA_ARGS__)};            \
     return info;
 
-#define KIVO_ENUM(Name, ...)                                             \
-    enum class Name { __VA_ARGS__ };                                     \
-    inline const ::kivo::detail::EnumInfo<Name>& KivoEnumInfo(Name) {    \
-        KIVO_ENUM_INFO_BODY(Name, __VA_ARGS__)                           \
+#define KIVO_ENUM(Name, ...)                                          \
+    enum class Name { __VA_ARGS__ };                                  \
+    inline const ::kivo::detail::EnumInfo<Name>& KivoEnumInfo(Name) { \
+        KIVO_ENUM_INFO_BODY(Name, __VA_ARGS__)                        \
     }
 
-#define KIVO_NESTED_ENUM(Name, ...)                                             \
-    enum class Name { __VA_ARGS__ };                                            \
-    friend inline const ::kivo::detail::EnumInfo<Name>& KivoEnumInfo(Name) {    \
-        KIVO_ENUM_INFO_BODY(Name, __VA_ARGS__)                                  \
+#define KIVO_NESTED_ENUM(Name, ...)                                          \
+    enum class Name { __VA_ARGS__ };                                         \
+    friend inline const ::kivo::detail::EnumInfo<Name>& KivoEnumInfo(Name) { \
+        KIVO_ENUM_INFO_BODY(Name, __VA_ARGS__)                               \
     }

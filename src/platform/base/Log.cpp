@@ -11,9 +11,9 @@ namespace kivo {
 struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
     std::vector<LogRecord> records;
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        LogLevel level = msg.level >= spdlog::level::err ? LogLevel::Error
+        LogLevel level = msg.level >= spdlog::level::err    ? LogLevel::Error
                          : msg.level == spdlog::level::warn ? LogLevel::Warning
                                                             : LogLevel::Info;
         records.push_back({level, std::string(msg.payload.data(), msg.payload.size())});
@@ -36,9 +36,15 @@ std::shared_ptr<spdlog::logger>& Logger() {
 
 }  // namespace
 
-void Log::Info(const std::string& text) { Logger()->info("{}", text); }
-void Log::Warning(const std::string& text) { Logger()->warn("{}", text); }
-void Log::Error(const std::string& text) { Logger()->error("{}", text); }
+void Log::Info(const std::string& text) {
+    Logger()->info("{}", text);
+}
+void Log::Warning(const std::string& text) {
+    Logger()->warn("{}", text);
+}
+void Log::Error(const std::string& text) {
+    Logger()->error("{}", text);
+}
 
 void Log::SetQuiet(bool quiet) {
     Logger()->sinks().front()->set_level(quiet ? spdlog::level::warn : spdlog::level::trace);
@@ -72,6 +78,8 @@ size_t LogCapture::Count(LogLevel level) const {
                                              [&](const LogRecord& r) { return r.level == level; }));
 }
 
-void LogCapture::Clear() { sink_->records.clear(); }
+void LogCapture::Clear() {
+    sink_->records.clear();
+}
 
 }  // namespace kivo

@@ -19,7 +19,7 @@ struct LogRecord {
 // Game-facing logging on spdlog. Texts are logged as they stand; callers that
 // need arguments format first with Format().
 class Log {
-public:
+  public:
     static void Info(const std::string& text);
     static void Warning(const std::string& text);
     static void Error(const std::string& text);
@@ -44,7 +44,7 @@ public:
 
 // Collects every record logged while it lives; tests read what was logged.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -57,7 +57,7 @@ public:
 
     struct Sink;
 
-private:
+  private:
     std::shared_ptr<Sink> sink_;
 };
 

@@ -7,7 +7,9 @@ std::mt19937_64& Random::Generator() {
     return generator;
 }
 
-void Random::InitState(uint64_t seed) { Generator().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Generator().seed(seed);
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) {
@@ -24,6 +26,8 @@ float Random::value() {
     return static_cast<float>(dist(Generator())) / static_cast<float>(kSteps);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 }  // namespace kivo

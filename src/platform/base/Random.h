@@ -8,7 +8,7 @@ namespace kivo {
 // The one shared random generator. Unseeded (seeded from the device) unless a
 // test or the simulator calls InitState.
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
 
     // Uniform integer in [a, b); a when a >= b.

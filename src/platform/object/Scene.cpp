@@ -1,0 +1,615 @@
+#include "platform/object/Scene.h"
+
+#include <algorithm>
+
+#include "platform/base/Log.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    for (auto& o : objects_) {
+        if (o) {
+            o->dontDestroyOnLoad_ = false;
+        }
+    }
+    Unload();
+    systems_.clear();
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& obj = *owned;
+    obj.index_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        obj.transform_.SetParent(parent, false);
+        obj.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+    }
+    return obj;
+}
+
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Transform* parent) {
+    ConstructionScope scope(*this);
+    GameObject& root = CreateGameObject(objectTemplate.name, parent);
+    if (objectTemplate.build) {
+        objectTemplate.build(root);
+    }
+    return root;
+}
+
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    ConstructionScope scope(*this);
+    GameObject& root = CreateGameObject(objectTemplate.name, parent);
+    if (objectTemplate.build) {
+        objectTemplate.build(root);
+    }
+    root.transform().SetPositionAndRotation(position, rotation);
+    return root;
+}
+
+void Scene::Register(Component& c) {
+    c.slot_ = components_.size();
+    components_.push_back(&c);
+    awakeQueue_.emplace_back(&c);
+    if (constructionDepth_ == 0) {
+        WakeQueued();
+    }
+}
+
+void Scene::WakeQueued() {
+    while (!awakeQueue_.empty()) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(awakeQueue_);
+        std::vector<Component*> live;
+        for (auto& r : queue) {
+            if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) {
+                live.push_back(c);
+            }
+        }
+        Wake(live);
+    }
+}
+
+void Scene::Wake(const std::vector<Component*>& components) {
+    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (c && !c->awoken_ && !c->pendingDestroy_ && c->gameObject().activeInHierarchy()) {
+            c->awoken_ = true;
+            Guard(*c, "Awake", [c] { c->Awake(); });
+        }
+    }
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (c && c->awoken_ && c->enabled_ && !c->enabledCalled_ && !c->pendingDestroy_ &&
+            c->gameObject().activeInHierarchy()) {
+            EnableComponent(*c);
+        }
+    }
+}
+
+void Scene::EnableComponent(Component& c) {
+    if (c.enabledCalled_) {
+        return;
+    }
+    c.enabledCalled_ = true;
+    if (!c.started_) {
+        pendingStart_.emplace_back(&c);
+    }
+    Guard(c, "OnEnable", [&c] { c.OnEnable(); });
+}
+
+void Scene::DisableComponent(Component& c) {
+    if (!c.enabledCalled_) {
+        return;
+    }
+    c.enabledCalled_ = false;
+    Guard(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* c : root.transform().children()) {
+        CollectSubtree(c->gameObject(), out);
+    }
+}
+
+void Scene::Activate(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<bool> before;
+    before.reserve(subtree.size());
+    for (GameObject* o : subtree) {
+        before.push_back(o->activeInHierarchy_);
+    }
+    bool parentActive =
+        !root.transform().parent() || root.transform().parent()->gameObject().activeInHierarchy_;
+    root.RefreshActiveInHierarchy(parentActive);
+    std::vector<Component*> woken;
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        if (!before[i] && subtree[i]->activeInHierarchy_) {
+            for (auto& c : subtree[i]->components_) {
+                woken.push_back(c.get());
+            }
+        }
+    }
+    if (constructionDepth_ > 0) {
+        awakeQueue_.insert(awakeQueue_.end(), woken.begin(), woken.end());
+    } else {
+        Wake(woken);
+    }
+}
+
+void Scene::Deactivate(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<bool> before;
+    before.reserve(subtree.size());
+    for (GameObject* o : subtree) {
+        before.push_back(o->activeInHierarchy_);
+    }
+    bool parentActive =
+        !root.transform().parent() || root.transform().parent()->gameObject().activeInHierarchy_;
+    root.RefreshActiveInHierarchy(parentActive);
+    std::vector<Ref<Component>> affected;
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        if (before[i] && !subtree[i]->activeInHierarchy_) {
+            for (auto& c : subtree[i]->components_) {
+                affected.emplace_back(c.get());
+            }
+        }
+    }
+    for (auto& r : affected) {
+        if (Component* c = r.get()) {
+            StopRoutines(*c);
+            DisableComponent(*c);
+        }
+    }
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || object->pendingDestroy_) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+    }
+    destroyQueue_.emplace_back(object);
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object) {
+        return;
+    }
+    if (delaySeconds <= 0) {
+        Destroy(object);
+        return;
+    }
+    delayedDestroys_.push_back({Ref<GameObject>(object), Time::timeAsDouble() + delaySeconds});
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->pendingDestroy_) {
+        return;
+    }
+    component->pendingDestroy_ = true;
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+    Transform* root = object.transform().root();
+    root->gameObject().dontDestroyOnLoad_ = true;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (o && !o->transform().parent()) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+size_t Scene::objectCount() const {
+    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                             [](const auto& o) { return o != nullptr; }));
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    StopRoutines(c);
+    if (c.gameObject().activeInHierarchy()) {
+        DisableComponent(c);
+    }
+    if (c.awoken_) {
+        Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    }
+    c.liveness_->alive = false;
+    components_[c.slot_] = nullptr;
+    needsCompaction_ = true;
+    auto& list = c.gameObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+    }
+    std::vector<Ref<Component>> comps;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            comps.emplace_back(c.get());
+        }
+    }
+    for (auto& r : comps) {
+        if (Component* c = r.get()) {
+            StopRoutines(*c);
+            if (c->gameObject().activeInHierarchy()) {
+                DisableComponent(*c);
+            }
+        }
+    }
+    for (auto& r : comps) {
+        if (Component* c = r.get(); c && c->awoken_) {
+            c->pendingDestroy_ = true;
+            Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    }
+    // The hooks above may have re-parented or destroyed parts of the subtree.
+    if (!object.liveness_->alive) {
+        return;
+    }
+    subtree.clear();
+    CollectSubtree(object, subtree);
+    object.transform().DetachFromParent();
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        for (auto& c : o->components_) {
+            c->liveness_->alive = false;
+            components_[c->slot_] = nullptr;
+        }
+        o->liveness_->alive = false;
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+        objects_[o->index_].reset();
+    }
+    needsCompaction_ = true;
+}
+
+void Scene::ProcessDestroys() {
+    double now = Time::timeAsDouble();
+    for (auto& d : delayedDestroys_) {
+        if (d.object && d.at <= now) {
+            Destroy(d.object.get());
+            d.object.reset();
+        }
+    }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& r : comps) {
+            if (Component* c = r.get()) {
+                DestroyComponentNow(*c);
+            }
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& r : objs) {
+            if (GameObject* o = r.get()) {
+                DestroyNow(*o);
+            }
+        }
+    }
+    Compact();
+}
+
+void Scene::Unload() {
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayedDestroys_.clear();
+    for (GameObject* root : RootObjects()) {
+        if (!root->dontDestroyOnLoad_ && root->liveness_->alive) {
+            DestroyNow(*root);
+        }
+    }
+    Compact();
+}
+
+void Scene::Compact() {
+    if (needsCompaction_) {
+        std::erase(objects_, nullptr);
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            objects_[i]->index_ = i;
+        }
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) {
+            components_[i]->slot_ = i;
+        }
+        needsCompaction_ = false;
+    }
+    std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
+    std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
+}
+
+void Scene::RunStarts() {
+    if (pendingStart_.empty()) {
+        return;
+    }
+    std::vector<Ref<Component>> pending;
+    pending.swap(pendingStart_);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i].get();
+        if (!c || c->started_) {
+            continue;
+        }
+        if (!c->enabledCalled_ || c->pendingDestroy_) {
+            // Disabled before its first frame: it starts when enabled again.
+            continue;
+        }
+        c->started_ = true;
+        Guard(*c, "Start", [c] { c->Start(); });
+    }
+}
+
+bool Scene::Runs(const Component* c, unsigned unusedBit) {
+    return c && c->enabled() && c->gameObject().activeInHierarchy() && c->started_ &&
+           !(c->unusedHooks_ & unusedBit);
+}
+
+void Scene::RunFixedUpdate() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (Runs(c, Component::kFixedUpdateHook)) {
+            Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+    }
+}
+
+void Scene::StepSystems(float dt) {
+    for (auto& s : systems_) {
+        s->FixedStep(dt);
+    }
+}
+
+void Scene::RunUpdate() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (Runs(c, Component::kUpdateHook)) {
+            Guard(*c, "Update", [c] { c->Update(); });
+        }
+    }
+}
+
+void Scene::RunLateUpdate() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (Runs(c, Component::kLateUpdateHook)) {
+            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        }
+    }
+}
+
+void Scene::SendApplicationFocus(bool focus) {
+    std::vector<Ref<Component>> targets(components_.begin(), components_.end());
+    for (auto& r : targets) {
+        if (Component* c = r.get(); c && c->awoken_ && c->isActiveAndEnabled()) {
+            Guard(*c, "OnApplicationFocus", [c, focus] { c->OnApplicationFocus(focus); });
+        }
+    }
+}
+
+void Scene::SendApplicationPause(bool pause) {
+    std::vector<Ref<Component>> targets(components_.begin(), components_.end());
+    for (auto& r : targets) {
+        if (Component* c = r.get(); c && c->awoken_ && c->isActiveAndEnabled()) {
+            Guard(*c, "OnApplicationPause", [c, pause] { c->OnApplicationPause(pause); });
+        }
+    }
+}
+
+void Scene::LogHookError(Component& component, const char* hook, const char* what) {
+    Log::Error("{}: {} failed: {}", component.gameObject().name, hook, what);
+}
+
+// --- Timed routines -------------------------------------------------------
+
+Coroutine Scene::StartRoutine(Component& owner, Routine routine) {
+    if (!routine.valid()) {
+        return {};
+    }
+    if (!owner.gameObject().activeInHierarchy() || owner.pendingDestroy_) {
+        Log::Warning("Coroutine couldn't be started because the game object '{}' is inactive!",
+                     owner.gameObject().name);
+        return {};
+    }
+    unsigned long long id = nextRoutineId_++;
+    routines_.push_back({id, &owner, routine.Release()});
+    // Drive by id: the entry list may grow while the routine runs.
+    for (size_t i = routines_.size(); i-- > 0;) {
+        if (routines_[i].id == id) {
+            if (!Drive(routines_[i])) {
+                // Finished or failed before its first wait.
+            }
+            break;
+        }
+    }
+    return Coroutine{id};
+}
+
+void Scene::KillEntry(RoutineEntry& e) {
+    if (e.dead) {
+        return;
+    }
+    e.dead = true;
+    if (!e.running && e.handle) {
+        e.handle.destroy();
+        e.handle = nullptr;
+    }
+}
+
+void Scene::StopRoutine(Component& owner, Coroutine id) {
+    for (auto& e : routines_) {
+        if (e.id == id.id && e.owner == &owner) {
+            KillEntry(e);
+        }
+    }
+}
+
+void Scene::StopRoutines(Component& owner) {
+    for (auto& e : routines_) {
+        if (e.owner == &owner) {
+            KillEntry(e);
+        }
+    }
+}
+
+size_t Scene::routineCount() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e.dead; }));
+}
+
+void Scene::Arm(Routine::promise_type& p) {
+    p.armed = true;
+    switch (p.wait) {
+        case WaitKind::Seconds:
+            p.deadline = Time::timeAsDouble() + p.seconds;
+            p.mark = Time::frameCount();
+            break;
+        case WaitKind::NextFrame:
+            p.mark = Time::frameCount();
+            break;
+        case WaitKind::FixedUpdate:
+            p.mark = fixedEpoch_;
+            break;
+        case WaitKind::EndOfFrame:
+            p.mark = endOfFrameEpoch_;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Scene::Ready(const Routine::promise_type& p, RoutinePhase phase) const {
+    switch (p.wait) {
+        case WaitKind::FixedUpdate:
+            return phase == RoutinePhase::AfterFixedStep && fixedEpoch_ > p.mark;
+        case WaitKind::NextFrame:
+            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark;
+        case WaitKind::Seconds:
+            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark &&
+                   Time::timeAsDouble() >= p.deadline;
+        case WaitKind::EndOfFrame:
+            return phase == RoutinePhase::EndOfFrame && endOfFrameEpoch_ > p.mark;
+        default:
+            return false;
+    }
+}
+
+// Resumes the innermost routine of an entry and runs on until a wait that is
+// not yet due or the end. Returns false when the entry has ended.
+bool Scene::Drive(RoutineEntry& entry) {
+    unsigned long long id = entry.id;
+    Component* owner = entry.owner;
+    std::vector<Routine::Handle> chain{entry.handle};
+    while (chain.back().promise().child) {
+        chain.push_back(chain.back().promise().child);
+    }
+    auto find = [this, id]() -> RoutineEntry* {
+        for (auto& e : routines_) {
+            if (e.id == id) {
+                return &e;
+            }
+        }
+        return nullptr;
+    };
+    Routine::Handle h = chain.back();
+    while (true) {
+        find()->running = true;
+        h.resume();
+        RoutineEntry* e = find();
+        e->running = false;
+        if (h.promise().error) {
+            std::exception_ptr error = h.promise().error;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& ex) {
+                LogHookError(*owner, "routine", ex.what());
+            } catch (...) {
+                LogHookError(*owner, "routine", "unknown error");
+            }
+            e->dead = true;
+            e->handle.destroy();
+            e->handle = nullptr;
+            return false;
+        }
+        if (e->dead) {
+            // Stopped from inside itself: it ends at this wait.
+            e->handle.destroy();
+            e->handle = nullptr;
+            return false;
+        }
+        if (h.done()) {
+            chain.pop_back();
+            if (chain.empty()) {
+                e->dead = true;
+                e->handle.destroy();
+                e->handle = nullptr;
+                return false;
+            }
+            Routine::Handle parent = chain.back();
+            parent.promise().child.destroy();
+            parent.promise().child = nullptr;
+            h = parent;
+            continue;
+        }
+        auto& p = h.promise();
+        if (p.wait == WaitKind::Child) {
+            chain.push_back(p.child);
+            h = p.child;
+            continue;
+        }
+        Arm(p);
+        return true;
+    }
+}
+
+void Scene::ResumeRoutines(RoutinePhase phase) {
+    if (phase == RoutinePhase::AfterFixedStep) {
+        ++fixedEpoch_;
+    } else if (phase == RoutinePhase::EndOfFrame) {
+        ++endOfFrameEpoch_;
+    }
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.dead || e.running || !e.handle) {
+            continue;
+        }
+        Routine::Handle leaf = e.handle;
+        while (leaf.promise().child) {
+            leaf = leaf.promise().child;
+        }
+        if (Ready(leaf.promise(), phase)) {
+            Drive(routines_[i]);
+        }
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/ObjectTemplate.h"
+#include "platform/time/Routine.h"
+
+namespace kivo {
+
+// A per-scene service stepped by the frame loop (the physics world is one).
+class SceneSystem {
+  public:
+    virtual ~SceneSystem() = default;
+    // Runs once per physics step, after the components' FixedUpdate.
+    virtual void FixedStep(float /*dt*/) {}
+};
+
+// The points of a frame at which suspended routines are resumed.
+enum class RoutinePhase { AfterFixedStep, AfterUpdate, EndOfFrame };
+
+// Owns the scene objects of the running scene, calls their hooks in the frame
+// order and runs their timed routines.
+class Scene {
+  public:
+    explicit Scene(std::string name = "");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // A new empty object. Inside a ConstructionScope its components wake when
+    // the scope ends; otherwise each AddComponent wakes at once.
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+
+    // Copies of a template. The whole hierarchy is built before any Awake.
+    GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+    GameObject& Instantiate(const ObjectTemplate& objectTemplate, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+
+    // Destroys at the end of the frame; the object stays readable until then.
+    void Destroy(GameObject* object);
+    void Destroy(GameObject* object, float delaySeconds);
+    void Destroy(Component* component);
+
+    // Keeps a root object (and its children) when another scene is loaded.
+    void DontDestroyOnLoad(GameObject& object);
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o && !o->transform().parent()) {
+                if (T* t = o->GetComponentInChildren<T>(includeInactive)) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o && (includeInactive || o->activeInHierarchy())) {
+                o->CollectComponents(out);
+            }
+        }
+        return out;
+    }
+    std::vector<GameObject*> RootObjects() const;
+    size_t objectCount() const;
+
+    // The scene's service of type T, created on first use.
+    template <typename T>
+    T& GetSystem() {
+        if (T* found = FindSystem<T>()) {
+            return *found;
+        }
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        systems_.push_back(std::move(owned));
+        return ref;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Defers the waking of everything created while it lives; scene builders
+    // use it so that siblings can find each other in Awake.
+    class ConstructionScope {
+      public:
+        explicit ConstructionScope(Scene& scene) : scene_(scene) { ++scene_.constructionDepth_; }
+        ~ConstructionScope() {
+            if (--scene_.constructionDepth_ == 0) {
+                scene_.WakeQueued();
+            }
+        }
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+      private:
+        Scene& scene_;
+    };
+
+    // Frame phases, driven by the engine.
+    void RunStarts();
+    void RunFixedUpdate();
+    void StepSystems(float dt);
+    void RunUpdate();
+    void RunLateUpdate();
+    void ResumeRoutines(RoutinePhase phase);
+    void ProcessDestroys();
+    void SendApplicationFocus(bool focus);
+    void SendApplicationPause(bool pause);
+    // Destroys every object not kept across loads, at once.
+    void Unload();
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Calls a hook of `component`; an exception escaping it is logged as an
+    // error with the object's name and the frame goes on.
+    template <typename F>
+    void Guard(Component& component, const char* hook, F&& call);
+
+    // Routines (through Component::StartCoroutine and friends).
+    Coroutine StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, Coroutine id);
+    void StopRoutines(Component& owner);
+    size_t routineCount() const;
+
+  private:
+    friend class GameObject;
+    friend class Component;
+
+    struct RoutineEntry {
+        unsigned long long id;
+        Component* owner;
+        Routine::Handle handle;
+        bool dead = false;
+        bool running = false;
+    };
+
+    static bool Runs(const Component* c, unsigned unusedBit);
+    void Register(Component& component);
+    void WakeQueued();
+    void Wake(const std::vector<Component*>& components);
+    void Activate(GameObject& root);
+    void Deactivate(GameObject& root);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    bool Drive(RoutineEntry& entry);
+    void Arm(Routine::promise_type& p);
+    bool Ready(const Routine::promise_type& p, RoutinePhase phase) const;
+    void KillEntry(RoutineEntry& entry);
+    void Compact();
+    void LogHookError(Component& component, const char* hook, const char* what);
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Ref<Component>> awakeQueue_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<RoutineEntry> routines_;
+    unsigned long long nextRoutineId_ = 1;
+    long long fixedEpoch_ = 0;
+    long long endOfFrameEpoch_ = 0;
+    int constructionDepth_ = 0;
+    bool needsCompaction_ = false;
+};
+
+template <typename F>
+void Scene::Guard(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        LogHookError(component, hook, e.what());
+    } catch (...) {
+        LogHookError(component, hook, "unknown error");
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,208 @@
+#include "platform/object/Transform.h"
+
+#include <algorithm>
+
+#include "platform/object/GameObject.h"
+
+namespace kivo {
+
+void Transform::MarkDirty() {
+    hasChanged = true;
+    dirty_ = true;
+    for (Transform* c : children_) {
+        c->MarkDirty();
+    }
+}
+
+void Transform::Recompute() const {
+    if (!dirty_) {
+        return;
+    }
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldScale_ = parent_->lossyScale() * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldPosition_ = Vector3(world_[3]);
+    dirty_ = false;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    Recompute();
+    return world_;
+}
+
+Vector3 Transform::position() const {
+    Recompute();
+    return worldPosition_;
+}
+
+Quaternion Transform::rotation() const {
+    Recompute();
+    return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+    Recompute();
+    return worldScale_;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    if (parent_) {
+        SetLocalPosition(parent_->InverseTransformPoint(p));
+    } else {
+        SetLocalPosition(p);
+    }
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    if (parent_) {
+        SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+    } else {
+        SetLocalRotation(q);
+    }
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
+    Vector3 dir = worldTarget - position();
+    if (glm::length(dir) > 1e-6f) {
+        SetRotation(math::LookRotation(dir, worldUp));
+    }
+}
+
+void Transform::DetachFromParent() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_ = nullptr;
+    }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) {
+        return;
+    }
+    Vector3 p = position();
+    Quaternion r = rotation();
+    Vector3 s = lossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+        localScale_ = Vector3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                              ps.z != 0 ? s.z / ps.z : s.z);
+        MarkDirty();
+        SetRotation(r);
+        SetPosition(p);
+    } else {
+        MarkDirty();
+    }
+    gameObject_.OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : current->children_) {
+            if (c->gameObject().name == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) {
+            return nullptr;
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->gameObject().name == name) {
+            return c;
+        }
+        if (Transform* found = c->FindDeep(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) {
+        t = t->parent_;
+    }
+    return t;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        return 0;
+    }
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) {
+        return;
+    }
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+}  // namespace kivo

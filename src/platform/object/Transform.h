@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Math.h"
+
+namespace kivo {
+
+class GameObject;
+
+// Position, rotation and scale of a scene object relative to its parent.
+// World values are derived and cached until the transform or a parent changes.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : gameObject_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return gameObject_; }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+    // Direct child by name, or a path "A/B/C" of children; null when absent.
+    Transform* Find(std::string_view path) const;
+    // Any descendant with this name (depth first), or null.
+    Transform* FindDeep(std::string_view name) const;
+    bool IsChildOf(const Transform& other) const;
+    Transform* root();
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+
+    // Local pose.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
+
+    // World pose.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(math::Euler(e)); }
+
+    Vector3 forward() const { return rotation() * math::kForward; }
+    Vector3 right() const { return rotation() * math::kRight; }
+    Vector3 up() const { return rotation() * math::kUp; }
+
+    const Matrix4& localToWorldMatrix() const;
+    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
+
+    void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+    // Rotates by Euler angles (degrees) about the local axes.
+    void Rotate(const Vector3& eulerDegrees) {
+        SetLocalRotation(localRotation_ * math::Euler(eulerDegrees));
+    }
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::kUp);
+
+    // Set whenever this transform or a parent changes; readers clear it.
+    bool hasChanged = true;
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkDirty();
+    void Recompute() const;
+    void DetachFromParent();
+
+    GameObject& gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+
+    mutable bool dirty_ = true;
+    mutable Matrix4 world_{1.0f};
+    mutable Vector3 worldPosition_{0, 0, 0};
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+};
+
+}  // namespace kivo

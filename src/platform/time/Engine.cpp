@@ -1,0 +1,110 @@
+#include "platform/time/Engine.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/base/Log.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : scene_(std::make_unique<Scene>()) {
+    Time::Reset();
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+    }
+}
+
+Engine* Engine::current() {
+    return gCurrent;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    builders_[name] = std::move(builder);
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!builders_.count(name)) {
+        throw std::runtime_error("Scene '" + name + "' is not registered");
+    }
+    if (inFrame_) {
+        pendingLoad_ = name;
+    } else {
+        DoLoad(name);
+    }
+}
+
+void Engine::DoLoad(const std::string& name) {
+    scene_->Unload();
+    scene_->SetName(name);
+    Scene::ConstructionScope scope(*scene_);
+    builders_.at(name)(*scene_);
+}
+
+void Engine::Frame(float dt) {
+    inFrame_ = true;
+    Time::frameCount_++;
+    Time::deltaTime_ = std::min(dt, maximumDeltaTime);
+    Time::time_ += Time::deltaTime_;
+
+    auto physicsStart = std::chrono::steady_clock::now();
+    const double fixed = Time::fixedDeltaTime_;
+    while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
+        Time::fixedTime_ += fixed;
+        Time::inFixedStep_ = true;
+        scene_->RunStarts();
+        scene_->RunFixedUpdate();
+        scene_->StepSystems(static_cast<float>(fixed));
+        scene_->ResumeRoutines(RoutinePhase::AfterFixedStep);
+        Time::inFixedStep_ = false;
+    }
+    lastPhysicsSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
+
+    if (onInput) {
+        onInput();
+    }
+    scene_->RunStarts();
+    scene_->RunUpdate();
+    scene_->ResumeRoutines(RoutinePhase::AfterUpdate);
+    scene_->RunLateUpdate();
+    if (onRender) {
+        onRender();
+    }
+    scene_->ResumeRoutines(RoutinePhase::EndOfFrame);
+    scene_->ProcessDestroys();
+    inFrame_ = false;
+    if (!pendingLoad_.empty()) {
+        std::string name;
+        name.swap(pendingLoad_);
+        DoLoad(name);
+    }
+}
+
+void Engine::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Frame(kHeadlessFrameTime);
+    }
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    double end = Time::timeAsDouble() + maxSeconds;
+    while (!done()) {
+        if (Time::timeAsDouble() >= end) {
+            return false;
+        }
+        Frame(kHeadlessFrameTime);
+    }
+    return true;
+}
+
+}  // namespace kivo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/object/Scene.h"
+
+namespace kivo {
+
+// Runs the frame loop over the current scene. One engine exists at a time;
+// tests create their own.
+//
+// Each frame: physics steps of fixedDeltaTime while the clock allows (Start,
+// FixedUpdate, the scene systems' step with contact callbacks, routines waiting
+// for the step), input, Update, routines waiting for a frame or for seconds,
+// LateUpdate, render, routines waiting for the end of the frame, destroys, and
+// a requested scene load.
+class Engine {
+  public:
+    static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine; null when none exists.
+    static Engine* current();
+
+    Scene& scene() { return *scene_; }
+
+    using SceneBuilder = std::function<void(Scene&)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Replaces the scene, keeping objects marked DontDestroyOnLoad. Called
+    // during a frame it takes effect at the end of that frame.
+    void LoadScene(const std::string& name);
+    bool HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+
+    // One frame of `dt` seconds (capped at maximumDeltaTime).
+    void Frame(float dt);
+    // Headless: frames of exactly 1/60 s, as fast as the CPU allows.
+    void RunFrames(int frames);
+    // Headless frames until `done` returns true or `maxSeconds` of game time pass;
+    // returns whether `done` became true.
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+
+    void SetApplicationFocus(bool focus) { scene_->SendApplicationFocus(focus); }
+    void SetApplicationPause(bool pause) { scene_->SendApplicationPause(pause); }
+
+    // Platform hooks: input is polled before Update, rendering runs after LateUpdate.
+    std::function<void()> onInput;
+    std::function<void()> onRender;
+    // Measured time of the last frame's physics steps, for the developer overlay.
+    double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
+
+    float maximumDeltaTime = 1.0f / 3.0f;
+
+  private:
+    void DoLoad(const std::string& name);
+
+    std::unique_ptr<Scene> scene_;
+    std::map<std::string, SceneBuilder> builders_;
+    std::string pendingLoad_;
+    bool inFrame_ = false;
+    double lastPhysicsSeconds_ = 0;
+};
+
+}  // namespace kivo

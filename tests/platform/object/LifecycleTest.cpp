@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/object/Scene.h"
+#include "platform/time/Engine.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : Component {
+    explicit Recorder(std::string tag) : tag(std::move(tag)) {}
+    std::string tag;
+    Recorder* sibling = nullptr;
+    void Awake() override { gCalls.push_back(tag + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(tag + ".OnEnable"); }
+    void Start() override { gCalls.push_back(tag + ".Start"); }
+    void FixedUpdate() override { gCalls.push_back(tag + ".FixedUpdate"); }
+    void Update() override { gCalls.push_back(tag + ".Update"); }
+    void LateUpdate() override { gCalls.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { gCalls.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(tag + ".OnDestroy"); }
+};
+
+struct Lookup : Component {
+    Recorder* found = nullptr;
+    void Awake() override { found = GetComponent<Recorder>(); }
+};
+
+struct INamed {
+    virtual ~INamed() = default;
+    virtual std::string Name() const = 0;
+};
+struct Named : Component, INamed {
+    std::string Name() const override { return "named"; }
+};
+
+struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+};
+struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+class LifecycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { gCalls.clear(); }
+    Engine engine;
+    Scene& scene = engine.scene();
+};
+
+size_t IndexOf(const std::string& call) {
+    for (size_t i = 0; i < gCalls.size(); ++i) {
+        if (gCalls[i] == call) {
+            return i;
+        }
+    }
+    return SIZE_MAX;
+}
+
+TEST_F(LifecycleTest, TemplateCopyIsBuiltBeforeAwakeAndStartsBeforeFirstUpdate) {
+    ObjectTemplate tpl{"Runner", [](GameObject& root) {
+                           root.AddComponent<Lookup>();
+                           root.AddComponent<Recorder>("a");
+                           root.CreateChild("Hips").AddComponent<Recorder>("b");
+                       }};
+    GameObject& copy = scene.Instantiate(tpl, Vector3(1, 2, 3), math::Identity());
+    EXPECT_EQ(copy.name, "Runner");
+    EXPECT_EQ(copy.transform().position(), Vector3(1, 2, 3));
+    // The sibling added after Lookup was found in Lookup's Awake.
+    EXPECT_NE(copy.GetComponent<Lookup>()->found, nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+
+    gCalls.clear();
+    engine.RunFrames(2);  // the second frame holds the first physics step
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "a.Start"), 1);
+    EXPECT_LT(IndexOf("a.Start"), IndexOf("a.Update"));
+    EXPECT_LT(IndexOf("b.Start"), IndexOf("b.FixedUpdate"));
+    EXPECT_LT(IndexOf("a.Update"), IndexOf("a.LateUpdate"));
+}
+
+TEST_F(LifecycleTest, HidingCallsOnDisableOnChildrenAndStopsTheirUpdates) {
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& child = root.CreateChild("child");
+    child.AddComponent<Recorder>("c");
+    engine.RunFrames(1);
+    gCalls.clear();
+    root.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"c.OnDisable"}));
+    engine.RunFrames(3);
+    EXPECT_EQ(gCalls.size(), 1u);
+    root.SetActive(true);
+    EXPECT_EQ(gCalls.back(), "c.OnEnable");
+}
+
+TEST_F(LifecycleTest, AwakeWaitsForFirstActivationAndDisabledComponentStartsWhenEnabled) {
+    GameObject& obj = scene.CreateGameObject("obj");
+    obj.SetActive(false);
+    auto& r = obj.AddComponent<Recorder>("r");
+    EXPECT_TRUE(gCalls.empty());
+    r.SetEnabled(false);
+    obj.SetActive(true);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake"}));
+    engine.RunFrames(2);
+    EXPECT_EQ(gCalls.size(), 1u);
+    r.SetEnabled(true);
+    engine.RunFrames(1);
+    EXPECT_EQ(gCalls[1], "r.OnEnable");
+    EXPECT_EQ(gCalls[2], "r.Start");
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndWeakReferencesEmpty) {
+    GameObject& obj = scene.CreateGameObject("obj");
+    auto& r = obj.AddComponent<Recorder>("r");
+    obj.CreateChild("child").AddComponent<Recorder>("k");
+    Ref<GameObject> objRef(&obj);
+    Ref<Recorder> compRef(&r);
+    engine.RunFrames(1);
+    gCalls.clear();
+
+    scene.Destroy(&obj);
+    EXPECT_TRUE(objRef);  // still readable until the end of the frame
+    EXPECT_EQ(objRef->name, "obj");
+    EXPECT_TRUE(obj.pendingDestroy());
+    engine.RunFrames(1);
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_LT(IndexOf("r.OnDisable"), IndexOf("r.OnDestroy"));
+    EXPECT_NE(IndexOf("k.OnDestroy"), SIZE_MAX);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    GameObject& obj = scene.CreateGameObject("obj");
+    Ref<GameObject> ref(&obj);
+    scene.Destroy(&obj, 0.5f);
+    engine.RunFrames(25);
+    EXPECT_TRUE(ref);
+    engine.RunFrames(10);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, LookupsFindInterfacesChildrenAndParents) {
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& child = root.CreateChild("child");
+    child.AddComponent<Named>();
+    GameObject& hidden = root.CreateChild("hidden");
+    hidden.AddComponent<Counter>();
+    hidden.SetActive(false);
+
+    ASSERT_NE(root.GetComponentInChildren<INamed>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<INamed>()->Name(), "named");
+    EXPECT_EQ(root.GetComponent<INamed>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Counter>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Counter>(true), nullptr);
+    EXPECT_EQ(root.GetComponentsInChildren<Component>(true).size(), 2u);
+    child.AddComponent<Counter>();
+    EXPECT_NE(child.GetComponentInParent<Counter>(), nullptr);
+    EXPECT_EQ(root.transform().Find("child"), &child.transform());
+    EXPECT_EQ(scene.FindObjectOfType<INamed>()->Name(), "named");
+}
+
+TEST_F(LifecycleTest, ExceptionInOneComponentDoesNotStopOthers) {
+    LogCapture log;
+    GameObject& bad = scene.CreateGameObject("Bad");
+    bad.AddComponent<Thrower>();
+    auto& counter = scene.CreateGameObject("Good").AddComponent<Counter>();
+    engine.RunFrames(3);
+    EXPECT_EQ(counter.updates, 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad: Update failed: boom"));
+}
+
+TEST_F(LifecycleTest, TransformHierarchyComposesWorldPose) {
+    GameObject& parent = scene.CreateGameObject("p");
+    GameObject& child = parent.CreateChild("c");
+    parent.transform().SetPosition({0, 0, 10});
+    parent.transform().SetRotation(math::Euler(0, 90, 0));
+    child.transform().SetLocalPosition({0, 0, 1});
+    Vector3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.z, 10, 1e-5);
+    EXPECT_NEAR(child.transform().forward().x, 1, 1e-5);
+    child.transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child.transform().localPosition().x, 1, 1e-5);
+    Vector3 e = math::EulerAngles(math::Euler(10, 20, 30));
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
+    engine.RegisterScene(
+        "Game", [](Scene& s) { s.CreateGameObject("Level").AddComponent<Recorder>("level"); });
+    GameObject& keep = scene.CreateGameObject("Keeper");
+    keep.AddComponent<Recorder>("keep");
+    scene.DontDestroyOnLoad(keep);
+    scene.CreateGameObject("Temp").AddComponent<Recorder>("temp");
+    Ref<GameObject> keepRef(&keep);
+    gCalls.clear();
+    engine.LoadScene("Game");
+    EXPECT_EQ(scene.name(), "Game");
+    EXPECT_TRUE(keepRef);
+    EXPECT_NE(IndexOf("temp.OnDestroy"), SIZE_MAX);
+    EXPECT_EQ(IndexOf("keep.OnDestroy"), SIZE_MAX);
+    EXPECT_NE(IndexOf("level.Awake"), SIZE_MAX);
+    EXPECT_EQ(scene.objectCount(), 2u);
+}
+
+TEST(EngineTimeTest, HeadlessClockAndFixedSteps) {
+    Engine engine;
+    struct StepCounter : Component {
+        int steps = 0;
+        void FixedUpdate() override {
+            ++steps;
+            EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+        }
+    };
+    auto& c = engine.scene().CreateGameObject("c").AddComponent<StepCounter>();
+    engine.RunFrames(60);
+    EXPECT_EQ(Time::frameCount(), 60);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4);
+    EXPECT_EQ(c.steps, 50);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60.0f);
+}
+
+}  // namespace
+}  // namespace kivo
