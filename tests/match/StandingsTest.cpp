@@ -43,10 +43,20 @@ TEST_F(StandingsTest, EachReportReplacesTheRacersEntryAndResorts) {
         float progress;
         std::vector<int> expectedOrder;  // racer indices, leader first
     };
+    // clang-format off
     const std::vector<Report> reports = {
-        {0, 0.10f, {0}},       {1, 0.30f, {1, 0}},    {2, 0.20f, {1, 2, 0}},
-        {0, 0.90f, {0, 1, 2}}, {1, 0.05f, {0, 2, 1}}, {2, 1.00f, {2, 0, 1}},
+        {0, 0.10f, {0}},
+        {1, 0.30f, {1, 0}},
+        {2, 0.20f, {1, 2, 0}},
+        {0, 0.90f, {0, 1, 2}},
+        {1, 0.05f, {0, 2, 1}},
+        {2, 0.95f, {2, 0, 1}},
+        {1, 0.945f, {2, 1, 0}},
+        // Within 0.01 of the leader is level: no overtaking.
+        {1, 0.955f, {2, 1, 0}},
+        {0, 0.97f, {0, 2, 1}},
     };
+    // clang-format on
     std::vector<Character*> racers = {&Racer("R0"), &Racer("R1"), &Racer("R2")};
     for (const Report& r : reports) {
         manager().UpdateProgress(racers[static_cast<size_t>(r.racer)], r.progress);
