@@ -189,7 +189,7 @@ ILevelGenerator* GameManager::LevelGenerator() const {
 void GameManager::GenerateLevel() {
     float length = 0;
     if (ILevelGenerator* generator = LevelGenerator()) {
-        length = generator->GenerateLevel(levelSystem ? levelSystem->CurrentLevel() : 1);
+        length = generator->GenerateCourse(levelSystem ? levelSystem->CurrentLevel() : 1);
     }
     if (BackgroundGenerator* background = backgroundGenerator_.get()) {
         background->Generate(length);

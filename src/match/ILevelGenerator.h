@@ -2,12 +2,13 @@
 
 namespace kivo {
 
-// Builds the course of a level on the game manager's scene object. It removes
-// the previous course first and returns the new course's length along z.
+// The course builder on the game manager's scene object, as the game manager
+// sees it: builds the course of a level, removing the previous one first, and
+// returns the new course's length along z.
 class ILevelGenerator {
   public:
     virtual ~ILevelGenerator() = default;
-    virtual float GenerateLevel(int level) = 0;
+    virtual float GenerateCourse(int level) = 0;
 };
 
 }  // namespace kivo

@@ -23,7 +23,7 @@ namespace kivo::testing {
 struct FixedLengthLevelGenerator : Component, ILevelGenerator {
     float length = 100;
     std::vector<int> levels;
-    float GenerateLevel(int level) override {
+    float GenerateCourse(int level) override {
         levels.push_back(level);
         return length;
     }
