@@ -72,10 +72,6 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // A second manager is gone before its first frame.
-    if (gameObject().pendingDestroy()) {
-        return;
-    }
     if (GameDataRepository<GameManagerDataKeys>::GetBool(GameManagerDataKeys::IsFirstLaunch,
                                                          true)) {
         GameDataRepository<GameManagerDataKeys>::SaveBool(GameManagerDataKeys::IsFirstLaunch,
