@@ -1,10 +1,11 @@
 #include "app/Cli.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "app/CourseCommand.h"
 #include "app/PrefsCommand.h"
 
 namespace kivo::app {
@@ -26,6 +27,18 @@ int RunCli(int argc, char** argv) {
     prefs->add_option("--data-dir", prefsOptions.dataDir, "Data folder")->type_name("DIR");
     prefs->add_flag("--json", prefsOptions.json, "Print one JSON object (key -> value)");
 
+    CourseOptions courseOptions;
+    CLI::App* course =
+        app.add_subcommand("course", "Print the block sequence the level generator builds");
+    auto* levelOption = course->add_option("--level", courseOptions.level, "Level number");
+    course
+        ->add_option("--levels", courseOptions.levels,
+                     "Levels A-B generated in turn (skip counters carry over)")
+        ->type_name("A-B")
+        ->excludes(levelOption);
+    course->add_option("--seed", courseOptions.seed, "Seed of the shared random generator");
+    course->add_flag("--json", courseOptions.json, "Print one JSON object");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -37,6 +50,9 @@ int RunCli(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         fmt::print(stderr, "kivo: {}\n", e.what());
         return kUsageError;
+    }
+    if (course->parsed()) {
+        return RunCourseCommand(courseOptions, stdout, stderr);
     }
     if (prefs->parsed()) {
         return RunPrefsCommand(prefsOptions, stdout, stderr);
