@@ -137,11 +137,11 @@ void InputField::OnPointerClick(const PointerEventData&) {
 }
 
 void InputField::OnSelect() {
-    Selectable::OnSelect();
+    SetSelected(true);
 }
 
 void InputField::OnDeselect() {
-    Selectable::OnDeselect();
+    SetSelected(false);
     DeactivateInputField();
 }
 

@@ -17,7 +17,10 @@ class Text;
 // onValueChanged runs on every change of the text, onEndEdit with the text
 // when an edit ends. `textComponent` shows the text, `placeholder` shows while
 // the text is empty.
-class InputField : public Selectable, public IPointerClickHandler {
+class InputField : public Selectable,
+                   public IPointerClickHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
   public:
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;

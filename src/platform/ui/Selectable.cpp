@@ -93,13 +93,8 @@ void Selectable::OnPointerUp(const PointerEventData& data) {
     UpdateVisual();
 }
 
-void Selectable::OnSelect() {
-    selected_ = true;
-    UpdateVisual();
-}
-
-void Selectable::OnDeselect() {
-    selected_ = false;
+void Selectable::SetSelected(bool selected) {
+    selected_ = selected;
     UpdateVisual();
 }
 

@@ -29,9 +29,7 @@ class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public ISelectHandler,
-                   public IDeselectHandler {
+                   public IPointerUpHandler {
   public:
     enum class Transition { None, ColorTint };
 
@@ -55,13 +53,13 @@ class Selectable : public Component,
     void OnPointerExit(const PointerEventData& data) override;
     void OnPointerDown(const PointerEventData& data) override;
     void OnPointerUp(const PointerEventData& data) override;
-    void OnSelect() override;
-    void OnDeselect() override;
 
     // Applies the tint of the current state to the target graphic.
     void UpdateVisual();
 
   protected:
+    // Shown as the Selected state (an input field being edited).
+    void SetSelected(bool selected);
     bool selected_ = false;
 
   private:
