@@ -156,10 +156,16 @@ TEST_F(UiPainterTest, ImmediatePassDrawsUnderTheCanvases) {
 
 // Paints into a real GL context (offscreen when there is no display).
 TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    bool setDriver = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+                     !std::getenv("SDL_VIDEODRIVER");
+    if (setDriver) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (setDriver) {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    if (init != 0) {
         GTEST_SKIP() << "no video: " << SDL_GetError();
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
