@@ -156,6 +156,11 @@ TEST_F(UiPainterTest, ImmediatePassDrawsUnderTheCanvases) {
 
 // Paints into a real GL context (offscreen when there is no display).
 TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's offscreen driver leaks a little when SDL unloads it, which fails
+    // the leak check; the plain build runs this test.
+    GTEST_SKIP() << "GL driver under the address sanitizer";
+#endif
     bool setDriver = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
                      !std::getenv("SDL_VIDEODRIVER");
     if (setDriver) {
