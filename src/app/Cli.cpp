@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "app/PrefsCommand.h"
+
 namespace kivo::app {
 
 namespace {
@@ -18,6 +20,12 @@ int RunCli(int argc, char** argv) {
     app.set_version_flag("--version", std::string("kivo ") + KIVO_VERSION);
     app.require_subcommand(0, 1);
 
+    PrefsOptions prefsOptions;
+    CLI::App* prefs =
+        app.add_subcommand("prefs", "List every stored preference with its type and value");
+    prefs->add_option("--data-dir", prefsOptions.dataDir, "Data folder")->type_name("DIR");
+    prefs->add_flag("--json", prefsOptions.json, "Print one JSON object (key -> value)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -29,6 +37,9 @@ int RunCli(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         fmt::print(stderr, "kivo: {}\n", e.what());
         return kUsageError;
+    }
+    if (prefs->parsed()) {
+        return RunPrefsCommand(prefsOptions, stdout, stderr);
     }
     fmt::print("{}", app.help());
     return 0;

@@ -10,9 +10,32 @@ AudioMixer& AudioMixer::Instance() {
     return *mixer;
 }
 
-AudioMixer::VoiceId AudioMixer::Play(const AudioClip& clip, float volume, bool loop,
+bool AudioMixer::attached() const {
+    std::lock_guard lock(mutex_);
+    return attached_;
+}
+
+void AudioMixer::SetAttached(bool attached) {
+    std::lock_guard lock(mutex_);
+    attached_ = attached;
+    if (!attached_) {
+        voices_.clear();
+    }
+}
+
+int AudioMixer::outputRate() const {
+    std::lock_guard lock(mutex_);
+    return outputRate_;
+}
+
+void AudioMixer::SetOutputRate(int rate) {
+    std::lock_guard lock(mutex_);
+    outputRate_ = rate > 0 ? rate : AudioClip::kSampleRate;
+}
+
+AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                      uint64_t owner) {
-    if (clip.empty()) {
+    if (!clip || clip->empty()) {
         return 0;
     }
     std::lock_guard lock(mutex_);
@@ -22,7 +45,7 @@ AudioMixer::VoiceId AudioMixer::Play(const AudioClip& clip, float volume, bool l
         voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
     }
     VoiceId id = nextVoice_++;
-    voices_.push_back({id, owner, clip.buffer(), 0, std::clamp(volume, 0.0f, 1.0f), loop});
+    voices_.push_back({id, owner, std::move(clip), 0.0, std::max(0.0f, volume), loop});
     return id;
 }
 
@@ -59,25 +82,32 @@ uint64_t AudioMixer::NewOwner() {
 }
 
 void AudioMixer::Mix(float* out, int frames) {
-    std::fill(out, out + std::max(0, frames), 0.0f);
+    if (frames <= 0) {
+        return;
+    }
+    std::fill(out, out + frames, 0.0f);
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         auto it = owners_.find(v.owner);
         Owner o = it != owners_.end() ? it->second : Owner{};
         float gain = o.muted ? 0.0f : v.volume * o.volume;
-        const std::vector<float>& s = *v.samples;
+        const std::vector<float>& s = v.clip->samples;
+        double size = static_cast<double>(s.size());
+        double step = static_cast<double>(v.clip->sampleRate) / outputRate_;
         for (int i = 0; i < frames; ++i) {
-            if (v.position >= s.size()) {
+            if (v.position >= size) {
                 if (!v.loop) {
                     break;
                 }
-                v.position = 0;
+                v.position -= size;
             }
-            out[i] += s[v.position++] * gain;
+            out[i] += s[static_cast<size_t>(v.position)] * gain;
+            v.position += step;
         }
     }
-    std::erase_if(voices_,
-                  [](const Voice& v) { return !v.loop && v.position >= v.samples->size(); });
+    std::erase_if(voices_, [](const Voice& v) {
+        return !v.loop && v.position >= static_cast<double>(v.clip->samples.size());
+    });
     for (int i = 0; i < frames; ++i) {
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }

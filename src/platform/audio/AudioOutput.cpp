@@ -41,6 +41,8 @@ bool OpenOutput() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    AudioMixer::Instance().SetOutputRate(have.freq);
+    AudioMixer::Instance().SetAttached(true);
     SDL_PauseAudioDevice(gDevice, 0);
     return true;
 }
@@ -62,6 +64,7 @@ void CloseOutput() {
     }
     SDL_CloseAudioDevice(gDevice);
     gDevice = 0;
+    AudioMixer::Instance().SetAttached(false);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -3,7 +3,7 @@
 namespace kivo::audio {
 
 // The SDL audio device that plays AudioMixer::Instance() (44.1 kHz, float;
-// SDL converts to what the device takes).
+// SDL converts to what the device takes); opening it attaches the mixer.
 //
 // OpenOutput opens it; without a usable device it returns false and logs a
 // warning, and the game stays silent. EnsureOutput opens it once per process

@@ -2,76 +2,104 @@
 
 #include <algorithm>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/time/Time.h"
 
-namespace kivo::audio {
+namespace kivo {
 
-AudioSource::AudioSource() : owner_(AudioMixer::Instance().NewOwner()) {
-    Push();
-}
+using audio::AudioMixer;
+
+AudioSource::AudioSource() : owner_(AudioMixer::Instance().NewOwner()) {}
 
 AudioSource::~AudioSource() {
     AudioMixer::Instance().RemoveOwner(owner_);
 }
 
-void AudioSource::Push() {
-    AudioMixer::Instance().SetOwner(owner_, volume_, mute_);
-}
-
-void AudioSource::SetMute(bool mute) {
-    mute_ = mute;
-    Push();
-}
-
-void AudioSource::SetVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
-    Push();
-}
-
-void AudioSource::Play() {
-    AudioMixer& m = AudioMixer::Instance();
-    if (main_) {
-        m.Stop(main_);
-        main_ = 0;
-    }
-    if (isActiveAndEnabled()) {
-        main_ = m.Play(clip, 1, loop, owner_);
+void AudioSource::SyncOutput() {
+    if (pushedVolume_ != volume || pushedMute_ != mute) {
+        pushedVolume_ = volume;
+        pushedMute_ = mute;
+        AudioMixer::Instance().SetOwner(owner_, volume, mute);
     }
 }
 
-void AudioSource::Stop() {
-    if (main_) {
-        AudioMixer::Instance().Stop(main_);
-        main_ = 0;
+void AudioSource::Start(std::shared_ptr<const AudioClip> sound, float volumeScale, bool looping,
+                        bool main) {
+    uint64_t output = 0;
+    AudioMixer& mixer = AudioMixer::Instance();
+    if (mixer.attached()) {
+        SyncOutput();
+        output = mixer.Play(sound, volumeScale, looping, owner_);
     }
-}
-
-bool AudioSource::isPlaying() const {
-    return main_ != 0 && AudioMixer::Instance().IsPlaying(main_);
+    voices_.push_back({std::move(sound), volumeScale, Time::timeAsDouble(), looping, main, output});
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
-    if (mute_ || volume_ <= 0 || volumeScale <= 0 || !isActiveAndEnabled()) {
+    if (oneShot.empty() || !isActiveAndEnabled()) {
         return;
     }
-    AudioMixer::Instance().Play(oneShot, volumeScale, false, owner_);
+    Start(std::make_shared<const AudioClip>(oneShot), volumeScale, false, false);
+}
+
+void AudioSource::Play() {
+    AudioMixer& mixer = AudioMixer::Instance();
+    std::erase_if(voices_, [&mixer](const Voice& v) {
+        if (v.main && v.output) {
+            mixer.Stop(v.output);
+        }
+        return v.main;
+    });
+    if (clip.empty() || !isActiveAndEnabled()) {
+        return;
+    }
+    Start(std::make_shared<const AudioClip>(clip), 1.0f, loop, true);
+}
+
+void AudioSource::Stop() {
+    voices_.clear();
+    AudioMixer::Instance().StopOwner(owner_);
+}
+
+void AudioSource::Mix(std::span<float> out, int sampleRate) const {
+    if (mute || sampleRate <= 0) {
+        return;
+    }
+    double now = Time::timeAsDouble();
+    for (const Voice& v : voices_) {
+        const AudioClip& c = *v.clip;
+        double elapsed = now - v.startedAt;
+        for (size_t i = 0; i < out.size(); ++i) {
+            double t = elapsed + static_cast<double>(i) / sampleRate;
+            auto index = static_cast<size_t>(t * c.sampleRate);
+            if (v.loop) {
+                index %= c.samples.size();
+            } else if (index >= c.samples.size()) {
+                break;
+            }
+            out[i] += c.samples[index] * volume * v.volumeScale;
+        }
+    }
 }
 
 void AudioSource::Awake() {
-    EnsureOutput();
+    audio::EnsureOutput();
+    SyncOutput();
     if (playOnAwake) {
         Play();
     }
 }
 
+void AudioSource::Update() {
+    double now = Time::timeAsDouble();
+    std::erase_if(voices_, [now](const Voice& v) {
+        return !v.loop && now - v.startedAt >= v.clip->length();
+    });
+    SyncOutput();
+}
+
 void AudioSource::OnDisable() {
-    AudioMixer::Instance().StopOwner(owner_);
-    main_ = 0;
+    Stop();
 }
 
-void AudioSource::OnDestroy() {
-    AudioMixer::Instance().RemoveOwner(owner_);
-    main_ = 0;
-}
-
-}  // namespace kivo::audio
+}  // namespace kivo

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace kivo::audio {
+namespace kivo {
 
 namespace {
 
@@ -52,7 +52,7 @@ AudioClip Normalised(const char* name, std::vector<float> s) {
             v *= kPeak / peak;
         }
     }
-    return AudioClip(name, std::move(s));
+    return AudioClip{name, AudioClip::kSampleRate, std::move(s)};
 }
 
 // A bright tone: a sine with a little of its third and fifth harmonics.
@@ -184,4 +184,4 @@ std::vector<const AudioClip*> SoundLibrary::All() {
     return {&Coin(), &Hit(), &Fall(), &Finish(), &Button(), &CountdownBeep(), &CountdownGo()};
 }
 
-}  // namespace kivo::audio
+}  // namespace kivo

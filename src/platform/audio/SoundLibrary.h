@@ -4,9 +4,10 @@
 
 #include "platform/audio/AudioClip.h"
 
-namespace kivo::audio {
+namespace kivo {
 
-// The game's sounds, synthesised on first use (short, mono, peaks at 0.8).
+// The game's sounds, synthesised on first use (short, mono, 44.1 kHz, peaks
+// at 0.8).
 class SoundLibrary {
   public:
     // A jewel collected: two rising chimes.
@@ -26,4 +27,4 @@ class SoundLibrary {
     static std::vector<const AudioClip*> All();
 };
 
-}  // namespace kivo::audio
+}  // namespace kivo
