@@ -165,6 +165,17 @@ TEST_F(LevelGeneratorTest, SkipAmountsKeepUsedGroupsOut) {
     }
 }
 
+TEST_F(LevelGeneratorTest, CatalogueGivenAfterCreationIsUsed) {
+    auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
+    GameObject& object = scene.CreateGameObject("LateGenerator");
+    LevelGenerator& g = object.AddComponent<LevelGenerator>();  // wakes at once
+    EXPECT_TRUE(g.blocksGroups().empty());
+    g.UseCatalogue(CourseCatalogue::Parse(files));
+    EXPECT_EQ(g.blocksGroups().size(), 4u);
+    EXPECT_EQ(g.groupsSkipLevel().size(), 4u);
+    EXPECT_EQ(g.GenerateLevel(10).BlocksCount(), 6);
+}
+
 TEST_F(LevelGeneratorTest, DisabledGeneratorDoesNothing) {
     auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
     LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.isEnabled = false; });
