@@ -176,6 +176,8 @@ void RunnerTemplates::BuildBot(GameObject& root, CharacterType type) {
     AIController& driver = root.AddComponent<AIController>();
     driver.speedModifiers = {0.85f, 1.0f, 1.1f};
     driver.maxHorizontalInput = 0.7f;
+    driver.shouldPreferRunningInTheCenter = true;
+    driver.speedToCenter = 5;
 }
 
 void RunnerTemplates::SetUpLayers(PhysicsWorld& world) {
