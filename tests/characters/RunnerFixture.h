@@ -7,6 +7,7 @@
 #include "characters/AIController.h"
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
+#include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
 #include "course/Obstacle.h"
 #include "match/LevelData.h"
