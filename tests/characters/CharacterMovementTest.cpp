@@ -84,7 +84,7 @@ class CharacterMovementTest : public ::testing::Test {
 TEST_F(CharacterMovementTest, SpeedsUpInAboutASecondAndSlowsDownInHalfOne) {
     int up = HoldUntil(State::Normal, Pressed());
     EXPECT_NEAR(up * Time::fixedDeltaTime(), 1.0f, 0.07f);  // from a little below 0
-    EXPECT_GT(movement->currentSpeedModifier, 1);  // not clamped
+    EXPECT_GT(movement->currentSpeedModifier, 1);           // not clamped
     EXPECT_TRUE(animator->GetBool(CharacterMovement::IsRunning()));
 
     movement->UpdateInput(InputData{});
@@ -175,8 +175,7 @@ TEST_P(LateralTargetTest, TheTargetStaysWithinTheSteeringRange) {
 INSTANTIATE_TEST_SUITE_P(Inputs, LateralTargetTest,
                          ::testing::Values(TargetCase{0, -1, 1, 18}, TargetCase{0, 1, -1, -18},
                                            TargetCase{9, 0, 1, 18}, TargetCase{-9, 0, -1, -18},
-                                           TargetCase{0, 0, 0.25f, 4.5f},
-                                           TargetCase{25, 0, 0, 18},
+                                           TargetCase{0, 0, 0.25f, 4.5f}, TargetCase{25, 0, 0, 18},
                                            TargetCase{-30, 0, 0.5f, -18}));
 
 TEST_F(CharacterMovementTest, TurnsTowardsTheTargetAndStraightensThere) {

@@ -121,10 +121,10 @@ TEST_F(CharacterTest, DeadRacersKeepReporting) {
 // only the impulse changes its velocity.
 struct PushCase {
     const char* name;
-    float angle;        // degrees from straight ahead at which the target lies
-    float targetYaw;    // the target's own turn about the vertical
+    float angle;      // degrees from straight ahead at which the target lies
+    float targetYaw;  // the target's own turn about the vertical
     bool targetIsPlayer;
-    float impulse;      // expected magnitude, 0 for none
+    float impulse;  // expected magnitude, 0 for none
 };
 
 class PushTest : public CharacterTest, public ::testing::WithParamInterface<PushCase> {};
@@ -141,7 +141,8 @@ TEST_P(PushTest, RacerAheadIsPushedAlongTheLineBetweenThem) {
     manager().StartGame();
     Steps(2);
     const Vector3 from = BodyOf(pusher).position();
-    const Vector3 direction(std::sin(p.angle * math::kDeg2Rad), 0, std::cos(p.angle * math::kDeg2Rad));
+    const Vector3 direction(std::sin(p.angle * math::kDeg2Rad), 0,
+                            std::cos(p.angle * math::kDeg2Rad));
     BodyOf(target).SetPosition(from + direction * 1.2f);
     BodyOf(target).SetRotation(math::Euler(0, p.targetYaw, 0));
     BodyOf(target).SetVelocity({0, 0, 0});
@@ -218,7 +219,8 @@ struct DeadlyCase {
     bool stopsAnimation;
 };
 
-class DeadlyObstacleTest : public CharacterTest, public ::testing::WithParamInterface<DeadlyCase> {};
+class DeadlyObstacleTest : public CharacterTest,
+                           public ::testing::WithParamInterface<DeadlyCase> {};
 
 TEST_P(DeadlyObstacleTest, TouchingADeadlyObstacleKillsAnyRacer) {
     LaunchOnTable();

@@ -10,9 +10,9 @@
 #include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
 #include "course/Obstacle.h"
+#include "match/GameSceneFixture.h"
 #include "match/LevelData.h"
 #include "match/Respawnable.h"
-#include "match/GameSceneFixture.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -72,7 +72,8 @@ class RunnerSceneTest : public GameSceneTest {
     // A solid obstacle on the obstacle layer.
     Obstacle& ObstacleAt(const std::string& name, const Vector3& center, const Vector3& size,
                          bool blocksMovement = true, float chanceToStop = 0, bool deadly = false) {
-        auto& o = StaticBox(name, center, size, kObstacleLayer).gameObject().AddComponent<Obstacle>();
+        auto& o =
+            StaticBox(name, center, size, kObstacleLayer).gameObject().AddComponent<Obstacle>();
         o.blocksMovement = blocksMovement;
         o.chanceToStopCharacter = chanceToStop;
         o.isDeadlyForPlayer = deadly;
@@ -85,10 +86,14 @@ class RunnerSceneTest : public GameSceneTest {
             engine().Frame(Time::fixedDeltaTime());
         }
     }
-    void Seconds(float seconds) { Steps(static_cast<int>(seconds / Time::fixedDeltaTime() + 0.5f)); }
+    void Seconds(float seconds) {
+        Steps(static_cast<int>(seconds / Time::fixedDeltaTime() + 0.5f));
+    }
 
     static Rigidbody& BodyOf(Character& c) { return *c.GetComponent<Rigidbody>(); }
-    static CharacterMovement& MovementOf(Character& c) { return *c.GetComponent<CharacterMovement>(); }
+    static CharacterMovement& MovementOf(Character& c) {
+        return *c.GetComponent<CharacterMovement>();
+    }
     static AIController& DriverOf(Character& c) { return *c.GetComponent<AIController>(); }
     // Holds the racer still in the air wherever it is put.
     static void Float(Character& c) { BodyOf(c).SetUseGravity(false); }
