@@ -9,6 +9,7 @@
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
+#include "core/GameEventsSystem.h"
 #include "course/Obstacle.h"
 #include "match/GameSceneFixture.h"
 #include "match/LevelData.h"
