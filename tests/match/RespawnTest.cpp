@@ -23,8 +23,8 @@ class RespawnTest : public testing::RunnerSceneTest {
     }
     // A checkpoint volume somewhere off the course.
     Collider& CheckpointVolume(float safeDistance) {
-        auto& box = StaticBox("Checkpoint" + std::to_string(++checkpoints), {-100, 0, 0},
-                              {1, 1, 1}, 0, true);
+        auto& box = StaticBox("Checkpoint" + std::to_string(++checkpoints), {-100, 0, 0}, {1, 1, 1},
+                              0, true);
         box.gameObject().AddComponent<Checkpoint>().safeDistance = safeDistance;
         return box;
     }
@@ -140,12 +140,12 @@ TEST_P(CatchUpTest, ABotBehindThePlayerIsBroughtUpToThePlayersCheckpoints) {
     EXPECT_NEAR(bot.transform().position().y, 3, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checkpoints, CatchUpTest,
-    ::testing::Values(CatchUpCase{"FarBehindGoesToThePlayersOldest", 45, 20 + 4},
-                      CatchUpCase{"WithinThreeKeepsItsOwn", 52, 52 + 2},
-                      CatchUpCase{"ExactlyThreeKeepsItsOwn", 58, 58 + 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checkpoints, CatchUpTest,
+                         ::testing::Values(CatchUpCase{"FarBehindGoesToThePlayersOldest", 45,
+                                                       20 + 4},
+                                           CatchUpCase{"WithinThreeKeepsItsOwn", 52, 52 + 2},
+                                           CatchUpCase{"ExactlyThreeKeepsItsOwn", 58, 58 + 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RespawnTest, ABotAheadOfThePlayerKeepsItsOwnCheckpoint) {
     LaunchOnTable();
