@@ -131,7 +131,9 @@ void AddSponge(GameObject& object, const SpongeDesign& design) {
     body.SetConstraints(RigidbodyConstraints::FreezePositionY |
                         RigidbodyConstraints::FreezeRotation);
     AddBox(object, design.size);
-    AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin), {0, 0, 0}, true);
+    // The volume reaches out around the block but not down into the table under it.
+    AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin, 0, 2 * kSpongeVolumeMargin),
+           {0, kSpongeVolumeMargin, 0}, true);
 }
 
 void AddJewel(GameObject& object, const JewelDesign& design) {
