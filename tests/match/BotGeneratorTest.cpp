@@ -145,6 +145,7 @@ TEST_P(BrokenSpawnerTest, ASpawnerWithoutTemplatesOrPointsLogsAndDoesNothing) {
     }
     engine().RunFrames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, GetParam().error));
+    EXPECT_TRUE(g.spawnedBots.empty());
     ExpectAt(player().transform().position(), Vector3(0, 0, 0));  // the player stays
 }
 
@@ -157,6 +158,7 @@ TEST_F(BotGeneratorTest, OnlyThePlayersLookLeftSpawnsNoBot) {
     LogCapture log;
     BotGenerator& g = Spawner(3, 1, false, {CharacterType::Pepper});
     engine().RunFrames(1);
+    EXPECT_TRUE(g.spawnedBots.empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
