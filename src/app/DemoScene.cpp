@@ -224,7 +224,7 @@ GameObject& BuildRunner(Scene& scene, const RunnerLook& look, const Vector3& pos
         dust.transform().SetLocalPosition({0, 0.1f, -0.3f});
         dust.transform().SetLocalEulerAngles({-60, 0, 0});
         ParticleSystem& ps = dust.AddComponent<ParticleSystem>();
-        ps.main.startColor = Color(0.93f, 0.9f, 0.88f, 0.55f);
+        ps.main.startColor = Color(0.95f, 0.93f, 0.92f, 0.35f);
         ps.main.startLifetime = {0.3f, 0.5f};
         ps.main.startSpeed = {0.8f, 1.6f};
         ps.main.startSize = {0.15f, 0.25f};

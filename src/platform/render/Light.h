@@ -11,9 +11,9 @@ namespace kivo {
 class Light : public Component {
   public:
     Color color = Color(1.0f, 0.97f, 0.92f);
-    float intensity = 1.0f;
+    float intensity = 0.7f;
     bool shadows = true;
-    float shadowStrength = 0.55f;  // 0 no shadow, 1 black shadow
+    float shadowStrength = 0.65f;  // 0 no shadow, 1 black shadow
     float shadowDistance = 70;     // how far from the camera shadows reach
 
     // The way the light travels (its transform's forward).

@@ -19,6 +19,9 @@ Bounds MeshRenderer::localBounds() const {
 }
 
 Bounds MeshRenderer::bounds() const {
+    if (!mesh) {
+        return {};
+    }
     return localBounds().Transformed(transform().localToWorldMatrix());
 }
 

@@ -24,7 +24,7 @@ class RenderSettings : public SceneSystem {
     Color ambientSky = Color::Hex(0xbcd6ff);
     Color ambientEquator = Color::Hex(0xf4dfe6);
     Color ambientGround = Color::Hex(0xc8b8b0);
-    float ambientIntensity = 0.75f;
+    float ambientIntensity = 0.55f;
 
     Color rimColor = Color::Hex(0xffffff);
 

@@ -98,7 +98,7 @@ void main() {
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     color = mix(color, uFogColor, fog);
     // A soft shoulder instead of a hard clip on bright spots.
-    color = color / (1.0 + max(color - 0.8, 0.0));
+    color = color / (1.0 + max(color - 0.85, 0.0));
     fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uColor.a);
 }
 )";
