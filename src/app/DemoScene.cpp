@@ -80,8 +80,13 @@ GameObject& Part(Scene& scene, Transform* parent, const std::string& name, const
     return o;
 }
 
-MeshDesc Shape(MeshShape s, Vector3 size, float radius = 0.1f) {
-    return MeshDesc{s, size, radius, 0};
+MeshDesc Shape(MeshShape s, Vector3 size, float radius = 0.1f, int segments = 0) {
+    return MeshDesc{s, size, radius, segments};
+}
+
+// Small parts need fewer facets.
+MeshDesc Small(MeshShape s, Vector3 size) {
+    return MeshDesc{s, size, 0.1f, 12};
 }
 
 Color Darker(const Color& c, float f) {
@@ -202,16 +207,16 @@ GameObject& BuildRunner(Scene& scene, const RunnerLook& look, const Vector3& pos
     const float frontZ = look.body.size.z * 0.5f - 0.05f;
     const float eyeY = look.bodyY + look.body.size.y * 0.15f;
     for (float sx : {-1.0f, 1.0f}) {
-        Part(scene, t, "Eye", Shape(MeshShape::Sphere, {0.26f, 0.3f, 0.16f}),
+        Part(scene, t, "Eye", Small(MeshShape::Sphere, {0.26f, 0.3f, 0.16f}),
              Material::Lit(Color::White()), {sx * 0.17f, eyeY, frontZ});
-        Part(scene, t, "Pupil", Shape(MeshShape::Sphere, {0.13f, 0.15f, 0.08f}),
+        Part(scene, t, "Pupil", Small(MeshShape::Sphere, {0.13f, 0.15f, 0.08f}),
              Material::Lit(Color::Hex(0x2d3047)), {sx * 0.17f, eyeY - 0.02f, frontZ + 0.07f});
-        Part(scene, t, "Cheek", Shape(MeshShape::Sphere, {0.16f, 0.1f, 0.06f}),
+        Part(scene, t, "Cheek", Small(MeshShape::Sphere, {0.16f, 0.1f, 0.06f}),
              Material::Lit(Color::Hex(0xff8fab)), {sx * 0.33f, eyeY - 0.2f, frontZ - 0.03f});
         Material limb = Material::Lit(Darker(color, 0.82f));
-        Part(scene, t, "Arm", Shape(MeshShape::Capsule, {0.2f, 0.7f, 0.2f}), limb,
+        Part(scene, t, "Arm", Small(MeshShape::Capsule, {0.2f, 0.7f, 0.2f}), limb,
              {sx * (look.body.size.x * 0.5f + 0.06f), look.bodyY - 0.05f, 0}, {10, 0, sx * 25});
-        Part(scene, t, "Leg", Shape(MeshShape::Capsule, {0.24f, 0.6f, 0.24f}),
+        Part(scene, t, "Leg", Small(MeshShape::Capsule, {0.24f, 0.6f, 0.24f}),
              Material::Lit(Color::Hex(0x3d405b)), {sx * 0.22f, 0.3f, sx * 0.08f}, {sx * 18, 0, 0});
     }
     root.AddComponent<NameTag>(player ? "You" : look.name,

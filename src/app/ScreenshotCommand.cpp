@@ -17,7 +17,6 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     window.height = 64;
     window.hidden = true;
     window.vsync = false;
-    window.samples = 0;
     window.allowOffscreen = true;
     std::string error;
     if (!desktop.Open(window, &error)) {

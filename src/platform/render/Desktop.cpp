@@ -26,6 +26,7 @@ Desktop::~Desktop() {
     engine_.onRender = nullptr;
     overlay_.Shutdown();
     // GL objects need their context: release them before the window closes.
+    target_.reset();
     renderer_.reset();
 }
 
@@ -40,6 +41,7 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         return false;
     }
     Screen::SetSize(window_.drawableWidth(), window_.drawableHeight());
+    samples_ = renderer_->softwareDevice() ? 1 : 4;
     if (!options.hidden) {
         overlayReady_ = overlay_.Init(window_);
         if (!overlayReady_) {
@@ -56,14 +58,7 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
 
 void Desktop::Run() {
     engine_.onInput = [this] { window_.PumpEvents(); };
-    engine_.onRender = [this] {
-        const int w = window_.drawableWidth();
-        const int h = window_.drawableHeight();
-        Screen::SetSize(w, h);
-        renderer_->Render(engine_.scene(), w, h, 0);
-        overlay_.Render(engine_, *renderer_, frameSeconds_);
-        RunPendingCaptures();
-    };
+    engine_.onRender = [this] { RenderWindow(); };
     SetScreenCaptureAvailable(true);
     Clock::time_point last = Clock::now();
     float dt = Engine::kHeadlessFrameTime;
@@ -90,6 +85,29 @@ void Desktop::Run() {
     SetScreenCaptureAvailable(false);
     engine_.onInput = nullptr;
     engine_.onRender = nullptr;
+}
+
+void Desktop::RenderWindow() {
+    const int w = window_.drawableWidth();
+    const int h = window_.drawableHeight();
+    Screen::SetSize(w, h);
+    if (samples_ > 1 && (!target_ || target_->width() != w || target_->height() != h)) {
+        target_ = std::make_unique<RenderTarget>();
+        std::string error;
+        if (!target_->Create(w, h, samples_, &error)) {
+            Log::Warning("No multisampling: {}", error);
+            target_.reset();
+            samples_ = 1;
+        }
+    }
+    if (target_) {
+        renderer_->Render(engine_.scene(), w, h, target_->framebuffer());
+        target_->BlitTo(0);
+    } else {
+        renderer_->Render(engine_.scene(), w, h, 0);
+    }
+    overlay_.Render(engine_, *renderer_, frameSeconds_);
+    RunPendingCaptures();
 }
 
 bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::string& path,

@@ -26,6 +26,8 @@ class Desktop {
 
     // Runs frames until the window is closed or quit is asked for.
     void Run();
+    // Draws the current scene into the window (the frame loop's render step).
+    void RenderWindow();
 
     // Runs `frames` frames of 1/60 s and renders the last one offscreen at
     // width x height (the Screen takes that size first), saving it as a PNG.
@@ -42,6 +44,9 @@ class Desktop {
     Window window_;
     std::unique_ptr<Renderer> renderer_;
     DevOverlay overlay_;
+    // Multisampled offscreen picture for the window (hardware GPUs only).
+    std::unique_ptr<RenderTarget> target_;
+    int samples_ = 1;
     bool overlayReady_ = false;
     double frameSeconds_ = 0;
 };

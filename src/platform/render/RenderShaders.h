@@ -59,13 +59,13 @@ float sunVisibility() {
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) {
         return 1.0;
     }
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
-        }
-    }
-    return sum / 9.0;
+    // Four bilinear comparisons, each over four texels: a soft 3x3 texel edge.
+    vec2 o = uShadowTexel * 0.75;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+    return sum * 0.25;
 }
 
 void main() {

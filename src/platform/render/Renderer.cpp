@@ -234,6 +234,15 @@ void RenderTarget::BindForReading() {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
 }
 
+void RenderTarget::BlitTo(unsigned framebuffer) {
+    Impl& t = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.multisampled ? t.msFbo : t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
 // ---------------------------------------------------------------------------
 
 struct Renderer::Impl {
@@ -450,10 +459,12 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
         item.depth = glm::dot(item.bounds.center() - cameraPosition, cameraForward);
         (r->material.color.a < 1 ? blended : opaque).push_back(item);
     }
-    // Fewer state changes: group by mesh; blended ones far to near.
-    auto byMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); };
-    std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::sort(casters.begin(), casters.end(), byMesh);
+    // Opaque near to far so hidden pixels fail the depth test before shading;
+    // shadow casters grouped by mesh; blended ones far to near.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::sort(casters.begin(), casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); });
     std::sort(blended.begin(), blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
@@ -538,6 +549,8 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool blend) {
         glDepthMask(GL_FALSE);
     }
     const Mesh* bound = nullptr;
+    GLenum frontFace = GL_CW;
+    glFrontFace(frontFace);
     for (const DrawItem& item : items) {
         const GpuMesh& g = gpuMeshes.at(item.mesh->id());
         if (item.mesh != bound) {
@@ -550,7 +563,11 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool blend) {
         const glm::mat3 linear(item.model);
         // The view mirrors the picture, so front faces wind clockwise on
         // screen; a mirroring model matrix mirrors them back.
-        glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
+        const GLenum front = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        if (front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
+        }
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -752,6 +769,10 @@ bool Renderer::Init(std::string* error) {
     return impl_->Init(error);
 }
 
+void Renderer::Finish() {
+    glFinish();
+}
+
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }
@@ -759,6 +780,16 @@ const RenderStats& Renderer::stats() const {
 std::string Renderer::deviceName() const {
     const auto* name = glGetString(GL_RENDERER);
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool Renderer::softwareDevice() const {
+    const std::string name = deviceName();
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (name.find(cpu) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer) {

@@ -16,7 +16,6 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;
     bool vsync = true;
-    int samples = 4;  // multisampling of the window's picture; falls back to none
     // With no display, draw without one through SDL's offscreen (EGL) driver;
     // for pictures that are only read back.
     bool allowOffscreen = false;
