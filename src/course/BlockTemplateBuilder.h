@@ -12,9 +12,15 @@ class BotSpawner;
 class GameObject;
 
 // Builds block templates from their authored layout: a root carrying
-// BlockRoot with the block's size, and one named child per piece at its local
-// pose, carrying the piece's data component (BotSpawner for bot spawners,
-// disabled, with one child transform per spawn point).
+// BlockRoot and a disabled box collider of the block's size (its z size is the
+// block's length), and one named child per piece at its local pose carrying
+// the piece's data component and its colliders:
+//   table                       solid box on TABLE_LAYER
+//   obstacle                    one collider per shape on OBSTACLE_LAYER, and a
+//                               kinematic body when it moves
+//   sponge, jewel, checkpoint,  trigger box
+//   death box, finishing table
+//   bot spawner                 BotSpawner, disabled, one child per spawn point
 class BlockTemplateBuilder {
   public:
     static constexpr int OBSTACLE_LAYER = 10;
