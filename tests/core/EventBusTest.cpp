@@ -192,8 +192,8 @@ TEST_F(EventBusTest, DestroyedReceiverIsNotCalled) {
 }
 
 TEST(GameEventTest, RaiseWalksListenersFromLastToFirstAndSkipsEmptyResponses) {
+    GameEvent event;  // an asset: outlives the scene
     Engine engine;
-    GameEvent event;
     std::vector<std::string> order;
     auto make = [&](const char* name, bool withResponse) -> GameEventListener& {
         auto& l = engine.scene().CreateGameObject(name).AddComponent<GameEventListener>();

@@ -356,6 +356,9 @@ void Scene::RunStarts() {
         if (!c || c->started_) {
             continue;
         }
+        if (c->gameObject().pendingDestroy()) {
+            continue;  // destroyed before its first frame: it never starts
+        }
         if (!c->enabledCalled_ || c->pendingDestroy_) {
             // Disabled before its first frame: it starts when enabled again.
             continue;

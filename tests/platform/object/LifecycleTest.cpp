@@ -138,6 +138,22 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndWeakReferencesEmpty) {
     EXPECT_NE(IndexOf("k.OnDestroy"), SIZE_MAX);
 }
 
+struct SelfDestroyer : Recorder {
+    SelfDestroyer() : Recorder("d") {}
+    void Awake() override {
+        Recorder::Awake();
+        scene().Destroy(&gameObject());
+    }
+};
+
+TEST_F(LifecycleTest, ObjectDestroyedInAwakeNeverStarts) {
+    scene.CreateGameObject("doomed").AddComponent<SelfDestroyer>();
+    engine.RunFrames(2);
+    EXPECT_EQ(IndexOf("d.Start"), SIZE_MAX);
+    EXPECT_EQ(IndexOf("d.Update"), SIZE_MAX);
+    EXPECT_NE(IndexOf("d.OnDestroy"), SIZE_MAX);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     GameObject& obj = scene.CreateGameObject("obj");
     Ref<GameObject> ref(&obj);

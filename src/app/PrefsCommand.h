@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/Preferences.h"
+
+namespace kivo::app {
+
+struct PrefsOptions {
+    std::optional<std::string> dataDir;
+    bool json = false;
+};
+
+// One line per entry: key, type and value in aligned columns; strings are
+// quoted and escaped as in JSON.
+std::string FormatPrefsText(const std::vector<PrefEntry>& entries);
+// One JSON object, key -> value, on one line.
+std::string FormatPrefsJson(const std::vector<PrefEntry>& entries);
+
+// `kivo prefs`: lists every stored preference of the data folder. Returns the
+// exit status: 0, 2 when the data folder cannot be found or created, 1 when
+// the store cannot be opened.
+int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace kivo::app

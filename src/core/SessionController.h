@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/base/Enum.h"
+#include "platform/object/Component.h"
+
+namespace kivo {
+
+// Stored session bookkeeping (ints, read with default 0).
+KIVO_ENUM(SessionData, CurrentSessionId = 0, TimestampSessionStarted = 1,
+          WentBackgroundTimeStamp = 2)
+
+// Raised (int bus) with the new session number.
+KIVO_ENUM(SessionEvent, SessionStarted = 0)
+
+// Counts play sessions: one starts with the game scene, and another when the
+// player comes back after the application was away long enough.
+class SessionController : public Component {
+  public:
+    // Minutes.
+    int maxAllowedTimeInBackgroundWithoutStartingNewSession = 5;
+
+    int sessionId() const { return sessionId_; }
+
+    void Start() override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+  private:
+    void StartNewSession();
+    static int Now();
+
+    int sessionId_ = 0;
+};
+
+}  // namespace kivo

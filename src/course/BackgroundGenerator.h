@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/Pool.h"
+#include "platform/object/Component.h"
+#include "platform/object/ObjectTemplate.h"
+#include "platform/object/Ref.h"
+
+namespace kivo {
+
+// Lays a strip of identical background pieces along the course.
+class BackgroundGenerator : public Component {
+  public:
+    // One background piece; none lays nothing.
+    const ObjectTemplate* backgroundTemplate = nullptr;
+    // Length of a piece along z.
+    float tileLenght = 0;
+
+    // Rebuilds the strip from the target's position over `levelLength`.
+    void Generate(float levelLength);
+
+    // Where the strip starts; the player's runner when unset.
+    GameObject* TargetObject();
+    void SetTargetObject(GameObject* target) { targetObject_ = target; }
+
+    const std::vector<Ref<GameObject>>& spawnedObjects() const { return spawnedObjects_; }
+
+    void Awake() override;
+
+  private:
+    std::unique_ptr<Pool> pool_;
+    Ref<GameObject> targetObject_;
+    std::vector<Ref<GameObject>> spawnedObjects_;
+};
+
+}  // namespace kivo

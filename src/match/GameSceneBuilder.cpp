@@ -1,0 +1,252 @@
+#include "match/GameSceneBuilder.h"
+
+#include <cstdlib>
+
+#include "characters/Character.h"
+#include "characters/InputController.h"
+#include "core/SessionController.h"
+#include "course/BackgroundGenerator.h"
+#include "match/CameraManager.h"
+#include "match/GameManager.h"
+#include "match/LevelSystem.h"
+#include "match/LookAtTarget.h"
+#include "match/PlayerPositionView.h"
+#include "match/Respawnable.h"
+#include "match/RespawnablesManager.h"
+#include "match/Tuning.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/object/Animator.h"
+#include "platform/object/Scene.h"
+#include "platform/time/Engine.h"
+#include "results/ResultScreen.h"
+#include "screens/UIController.h"
+#include "services/AdsController.h"
+#include "services/SoundManager.h"
+#include "services/VibroController.h"
+#include "store/StoreController.h"
+
+namespace kivo {
+
+namespace {
+
+void Tune(Tuning::Section t, GameManager& c) {
+    t.Read("countOfJewelsInOneCollectableJewelObject", c.countOfJewelsInOneCollectableJewelObject);
+    t.ReadObjects("levels", [&c](Tuning::Section& level) {
+        LevelSetup setup;
+        level.Read("levelName", setup.levelName);
+        c.levels.push_back(setup);
+    });
+    t.Read("levelRewardMin", c.levelRewardMin);
+    t.Read("levelRewardMax", c.levelRewardMax);
+    t.Read("giftRewardMin", c.giftRewardMin);
+    t.Read("giftRewardMax", c.giftRewardMax);
+    t.Read("rewardMultiplier", c.rewardMultiplier);
+    t.Read("showNoThanksDelay", c.showNoThanksDelay);
+    t.Read("defaultName", c.defaultName);
+    t.Read("debugGift", c.debugGift);
+    t.Read("debugCharacter", c.debugCharacter);
+    t.Read("debugResetCoins", c.debugResetCoins);
+    t.Read("debugResetCoinsCount", c.debugResetCoinsCount);
+    t.Read("debugRewardedAds", c.debugRewardedAds);
+    t.Read("debugResetAdsLevel", c.debugResetAdsLevel);
+    t.Read("debugCharacterPositionOverride", c.debugCharacterPositionOverride);
+}
+
+void Tune(Tuning::Section t, LevelSystem& c) {
+    t.Read("shoudOverrideCurrentLevelOnStart", c.shoudOverrideCurrentLevelOnStart);
+    t.Read("currentLevelOnStartOverride", c.currentLevelOnStartOverride);
+}
+
+void Tune(Tuning::Section t, StoreController& c) {
+    t.Read("defaultCharacterType", c.defaultCharacterType);
+    t.Read("debug_shouldClearCharacterProgress", c.debug_shouldClearCharacterProgress);
+    t.Read("debug_shouldOpenAll", c.debug_shouldOpenAll);
+    t.ReadObjects("storeGroupDatas", [&c](Tuning::Section& g) {
+        StoreGroupData group;
+        g.Read("groupName", group.groupName);
+        g.Read("groupColor", group.groupColor);
+        g.ReadObjects("characterDatas", [&group](Tuning::Section& d) {
+            CharacterData data;
+            d.Read("type", data.type);
+            d.Read("icon", data.icon);
+            group.characterDatas.push_back(data);
+        });
+        g.Read("openMethod", group.openMethod);
+        c.storeGroupDatas.push_back(group);
+    });
+    t.Read("characterForCoinsPriceProgression", c.characterForCoinsPriceProgression);
+    t.Read("characterForLevelPriceProgression", c.characterForLevelPriceProgression);
+    t.Read("coinsForAdsProgression", c.coinsForAdsProgression);
+    t.Read("progressForAdsProgression", c.progressForAdsProgression);
+}
+
+void Tune(Tuning::Section t, BackgroundGenerator& c) {
+    t.Read("tileLenght", c.tileLenght);
+}
+
+void Tune(Tuning::Section t, VibroController& c) {
+    t.Read("blockDurationInSeconds", c.blockDurationInSeconds);
+}
+
+void Tune(Tuning::Section t, RespawnablesManager& c) {
+    t.Read("characterRespawnTimer", c.characterRespawnTimer);
+    t.Read("botRespawnDelay", c.botRespawnDelay);
+}
+
+void Tune(Tuning::Section t, SessionController& c) {
+    t.Read("maxAllowedTimeInBackgroundWithoutStartingNewSession",
+           c.maxAllowedTimeInBackgroundWithoutStartingNewSession);
+}
+
+void Tune(Tuning::Section t, CameraManager& c) {
+    t.Read("animationSpeed", c.animationSpeed);
+    t.Read("relativeFinalCameraPosition", c.relativeFinalCameraPosition);
+}
+
+void Tune(Tuning::Section t, Character& c) {
+    t.Read("characterType", c.characterType);
+    t.Read("deathHeight", c.deathHeight);
+}
+
+void Tune(Tuning::Section t, Respawnable& c) {
+    t.Read("tableWidth", c.tableWidth);
+}
+
+void Tune(Tuning::Section t, UIController& c) {
+    t.Read("shoudShowDevScreen", c.shoudShowDevScreen);
+    t.Read("resultScreenShowDelayAfterCameraAnimationEnd",
+           c.resultScreenShowDelayAfterCameraAnimationEnd);
+    t.Read("maxRatio", c.maxRatio);
+    t.Read("minRatio", c.minRatio);
+}
+
+template <typename T>
+T& Add(GameObject& object, Tuning& tuning, const char* name) {
+    T& component = object.AddComponent<T>();
+    Tune(tuning.Component(name), component);
+    return component;
+}
+
+GameObject& Screen(Scene& scene, GameObject& canvas, const char* name, bool shown) {
+    GameObject& screen = scene.CreateGameObject(name, &canvas.transform());
+    screen.SetActive(shown);
+    return screen;
+}
+
+void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning);
+
+}  // namespace
+
+std::filesystem::path DefaultTuningFile() {
+    const char* folder = std::getenv("KIVO_ASSETS_DIR");
+    std::filesystem::path assets = folder && *folder ? folder : KIVO_DEFAULT_ASSETS_DIR;
+    return assets / "tuning.json";
+}
+
+void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    Tuning tuning = options.tuningFile.empty() ? Tuning() : Tuning::Load(options.tuningFile);
+    Scene::ConstructionScope scope(scene);
+    try {
+        BuildObjects(scene, options, tuning);
+        tuning.CheckAllRead();
+    } catch (...) {
+        // Nothing has woken yet: a scene whose tuning does not fit is not built.
+        scene.Unload();
+        throw;
+    }
+}
+
+namespace {
+
+void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning) {
+    // The player's runner, with its skin.
+    GameObject& player = scene.CreateGameObject("Player");
+    Character& character = Add<Character>(player, tuning, "Character");
+    player.AddComponent<InputController>();
+    Add<Respawnable>(player, tuning, "Respawnable");
+    GameObject& skin = scene.CreateGameObject("Skin", &player.transform());
+    Animator& skinAnimator = skin.AddComponent<Animator>();
+    skinAnimator.AddState("Run");
+    skinAnimator.AddState("Win");
+    skinAnimator.AddTransition("", "Win", "win", true);
+    skinAnimator.AddTransition("Win", "Run", "win", false);
+    character.animator = &skinAnimator;
+
+    // The camera trails behind the runner and looks at it.
+    GameObject& camera = scene.CreateGameObject("Main Camera");
+    camera.transform().SetPosition({0, 6, -8});
+    Add<CameraManager>(camera, tuning, "CameraManager");
+    camera.AddComponent<LookAtTarget>().SetTarget(&player.transform());
+
+    // The screens.
+    GameObject& canvas = scene.CreateGameObject("Canvas");
+    GameObject& gameScreen = Screen(scene, canvas, "GameScreen", false);
+    GameObject& positionLabel = scene.CreateGameObject("Position", &gameScreen.transform());
+    positionLabel.AddComponent<PlayerPositionView>();
+    GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
+    GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
+    GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
+    GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
+    GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
+    GameObject& soundToggle = scene.CreateGameObject("SoundToggle", &settingsScreen.transform());
+    Animator& toggleAnimator = soundToggle.AddComponent<Animator>();
+    toggleAnimator.AddState("On");
+    toggleAnimator.AddState("Off");
+    toggleAnimator.AddTransition("On", "Off", "isSoundEnabled", false);
+    toggleAnimator.AddTransition("Off", "On", "isSoundEnabled", true);
+    GameObject& rateScreen = Screen(scene, canvas, "RateScreen", false);
+    GameObject& coinsView = Screen(scene, canvas, "CoinsView", true);
+    GameObject& resultScreen = Screen(scene, canvas, "ResultScreen", false);
+    resultScreen.AddComponent<ResultScreen>();
+    GameObject& progressStrip = scene.CreateGameObject("LevelStrip", &resultScreen.transform());
+    UIController& ui = Add<UIController>(canvas, tuning, "UIController");
+    ui.gameScreen = &gameScreen;
+    ui.mainScreen = &mainScreen;
+    ui.devScreen = &devScreen;
+    ui.storeScreen = &storeScreen;
+    ui.settingsScreen = &settingsScreen;
+    ui.rateScreen = &rateScreen;
+    ui.coinsViewHandle = &coinsView;
+    ui.resultScreenRef = &resultScreen;
+
+    // Sound.
+    GameObject& sound = scene.CreateGameObject("Sound");
+    SoundManager& soundManager = sound.AddComponent<SoundManager>();
+    soundManager.gameSource =
+        &scene.CreateGameObject("GameSource", &sound.transform()).AddComponent<AudioSource>();
+    soundManager.uiSource =
+        &scene.CreateGameObject("UISource", &sound.transform()).AddComponent<AudioSource>();
+    soundManager.toggleSettingsSoundAnimator = &toggleAnimator;
+
+    GameObject& session = scene.CreateGameObject("SessionController");
+    Add<SessionController>(session, tuning, "SessionController");
+
+    // The game manager's object: the manager first, the level system before
+    // the store controller (which reads the level at its creation).
+    GameObject& managerObject = scene.CreateGameObject("GameManager");
+    GameManager& manager = Add<GameManager>(managerObject, tuning, "GameManager");
+    LevelSystem& levelSystem = Add<LevelSystem>(managerObject, tuning, "LevelSystem");
+    levelSystem.gameProgressViewHolder = &progressStrip;
+    levelSystem.levelProgressViewHolder = &levelProgressBar;
+    if (options.addLevelGenerator) {
+        options.addLevelGenerator(managerObject);
+    }
+    Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator");
+    Add<StoreController>(managerObject, tuning, "StoreController");
+    Add<VibroController>(managerObject, tuning, "VibroController");
+    managerObject.AddComponent<AdsController>();
+    Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");
+    manager.cam = &camera;
+    manager.uiController = &ui;
+    manager.playerCharacter = &character;
+    manager.levelSystem = &levelSystem;
+}
+
+}  // namespace
+
+void RegisterGameScene(Engine& engine, GameSceneOptions options) {
+    engine.RegisterScene(
+        "Game", [options = std::move(options)](Scene& scene) { BuildGameScene(scene, options); });
+}
+
+}  // namespace kivo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "match/LevelData.h"
+
+namespace kivo {
+
+// The strip of the six levels of a sequence.
+class IGameProgressView {
+  public:
+    virtual ~IGameProgressView() = default;
+    virtual void Setup(const std::vector<LevelData>& itemsData) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "match/IGameProgressView.h"
+#include "match/ILevelProgressView.h"
+#include "match/LevelData.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Ref.h"
+
+namespace kivo {
+
+class Character;
+
+// Owns the current level number: stores it, advances it when the player's
+// runner reaches the finishing table and drives the sequence strip and the
+// in-race progress bar.
+class LevelSystem : public Component {
+  public:
+    static constexpr int LEVELS_COUNT_IN_SEQUENCE = 6;
+
+    Ref<GameObject> gameProgressViewHolder;
+    Ref<GameObject> levelProgressViewHolder;
+    bool shoudOverrideCurrentLevelOnStart = false;
+    int currentLevelOnStartOverride = 10;
+
+    int CurrentLevel() const { return currentLevel_; }
+    void SetCurrentLevel(int level) { currentLevel_ = level; }
+    const LevelData& currentLevelData() const { return currentLevelData_; }
+    bool isGameInProgress() const { return isGameInProgress_; }
+
+    // A new course of `distanceToFinish` was built with `character` at its start.
+    void GameStarted(Character* character, float distanceToFinish);
+    // Advances and stores the level, refreshes the strip and raises the int
+    // LevelSystemEvent::LevelCompleted with the new level.
+    void LevelCompleted();
+    // The next level, stored at once.
+    void SaveCurrentLevelProgress();
+
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void UpdateStrip();
+    void OnLevelCompleted(Character* character);
+
+    IGameProgressView* gameProgressView_ = nullptr;
+    ILevelProgressView* levelProgressView_ = nullptr;
+    int currentLevel_ = 1;
+    LevelData currentLevelData_;
+    bool isGameInProgress_ = false;
+    Ref<Character> character_;
+    float distanceToFinish_ = 0;
+    float characterStartPosition_ = 0;
+};
+
+}  // namespace kivo

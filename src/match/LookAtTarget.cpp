@@ -1,0 +1,11 @@
+#include "match/LookAtTarget.h"
+
+namespace kivo {
+
+void LookAtTarget::Update() {
+    if (Transform* target = Target()) {
+        transform().LookAt(target->position(), math::kUp);
+    }
+}
+
+}  // namespace kivo

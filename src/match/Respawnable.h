@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/object/Component.h"
+#include "platform/object/Ref.h"
+
+namespace kivo {
+
+class Character;
+
+// Remembers where a racer can be put back on the course and puts it there.
+class Respawnable : public Component {
+  public:
+    struct RespawnData {
+        Vector3 position{0, 0, 0};
+        // How far ahead of `position`, along the course, to respawn.
+        float safeDistance = 0;
+    };
+
+    // Half-width of the lateral range of a respawn.
+    float tableWidth = 15;
+
+    bool RespawnEnabled() const { return respawnEnabled_; }
+    void SetRespawnEnabled(bool value) { respawnEnabled_ = value; }
+
+    // At the start position raised by 3 units, or at the remembered entry.
+    void Respawn(bool shouldSpawnOnStartPosition);
+    // Moves the racer to `position` and lets it restore itself.
+    void Respawn(const Vector3& position);
+    // Moves the racer to `position`, upright.
+    void UpdateOnPosition(const Vector3& position);
+
+    // Oldest first.
+    const std::vector<RespawnData>& safeRespawnPositions() const { return safeRespawnPositions_; }
+
+    void Start() override;
+
+  private:
+    void OnContinueGame(bool value);
+    RespawnData ChooseRespawnEntry() const;
+    RespawnData StartEntry() const { return {startPosition_, 0}; }
+
+    Ref<Character> character_;
+    Vector3 startPosition_{0, 0, 0};
+    std::vector<RespawnData> safeRespawnPositions_;
+    bool respawnEnabled_ = false;
+};
+
+}  // namespace kivo

@@ -1,0 +1,96 @@
+#pragma once
+
+// Tuning values of an authored scene: a JSON object keyed by component name,
+// then by field name, holding only the values that differ from the code's
+// defaults.
+//
+//   {"GameManager": {"levelRewardMax": 60}, "CameraManager": {"animationSpeed": 2}}
+//
+// A scene builder reads each component's section into its fields and then
+// calls CheckAllRead(): every key that nothing read is an error naming the
+// file and the key's path.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Enum.h"
+#include "platform/base/Math.h"
+
+namespace kivo {
+
+// The tuning file cannot be read or holds a value that does not fit.
+class TuningError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Tuning {
+  public:
+    // No values: every component keeps its defaults.
+    Tuning();
+    static Tuning Load(const std::filesystem::path& file);
+    // `source` names the text in error messages.
+    static Tuning Parse(std::string_view text, const std::string& source);
+
+    // The values of one component object, or of one element of a list of
+    // objects. Each Read leaves `value` alone when the key is absent.
+    class Section {
+      public:
+        void Read(const std::string& field, int& value);
+        void Read(const std::string& field, float& value);
+        void Read(const std::string& field, bool& value);
+        void Read(const std::string& field, std::string& value);
+        void Read(const std::string& field, Vector3& value);
+        void Read(const std::string& field, std::vector<int>& value);
+        // A colour: red, green, blue, alpha.
+        void Read(const std::string& field, std::array<float, 4>& value);
+        template <typename E>
+        requires std::is_enum_v<E>
+        void Read(const std::string& field, E& value) {
+            std::string name;
+            if (ReadEnumName(field, name)) {
+                if (auto parsed = EnumParse<E>(name)) {
+                    value = *parsed;
+                } else {
+                    Fail(field, "\"" + name + "\" is not a value of the enumeration");
+                }
+            }
+        }
+        // Calls `each` with every element, in order, of a list of objects;
+        // nothing when the key is absent.
+        void ReadObjects(const std::string& field, const std::function<void(Section&)>& each);
+
+      private:
+        friend class Tuning;
+        struct State;
+        Section(std::shared_ptr<State> state, std::string path);
+        bool ReadEnumName(const std::string& field, std::string& name);
+        // The value of `field` after checking it with `ok`; null when absent.
+        const nlohmann::json* Take(const std::string& field, bool ok(const nlohmann::json&),
+                                   const char* expected);
+        [[noreturn]] void Fail(const std::string& field, const std::string& what) const;
+
+        std::shared_ptr<State> state_;
+        std::string path_;
+    };
+
+    // The section of a component; empty when the file has none.
+    Section Component(const std::string& name);
+
+    // Throws TuningError for the first key (in file order) that nothing read.
+    void CheckAllRead() const;
+
+  private:
+    std::shared_ptr<Section::State> state_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,189 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kivo {
+
+using bullet::ToBt;
+using bullet::ToGlm;
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (world_) {
+        world_->RemoveBody(*this);
+    }
+}
+
+void Rigidbody::OnEnable() {
+    scene().GetSystem<PhysicsWorld>().AddBody(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (world_) {
+        world_->RemoveBody(*this);
+    }
+}
+
+void Rigidbody::SetMass(float value) {
+    mass_ = std::max(value, 1e-7f);
+    if (inWorld_ && !isKinematic_) {
+        world_->ApplyMassAndFlags(*this);
+    }
+}
+
+void Rigidbody::SetIsKinematic(bool value) {
+    if (isKinematic_ == value) {
+        return;
+    }
+    isKinematic_ = value;
+    if (world_) {
+        world_->RefreshBody(*this);
+    }
+}
+
+void Rigidbody::SetUseGravity(bool value) {
+    useGravity_ = value;
+    if (inWorld_) {
+        world_->ApplyGravity(*this);
+    }
+}
+
+void Rigidbody::SetDetectCollisions(bool value) {
+    if (detectCollisions_ == value) {
+        return;
+    }
+    detectCollisions_ = value;
+    if (world_) {
+        world_->RefreshBody(*this);
+    }
+}
+
+void Rigidbody::SetDrag(float value) {
+    drag_ = std::max(value, 0.0f);
+}
+
+void Rigidbody::SetAngularDrag(float value) {
+    angularDrag_ = std::max(value, 0.0f);
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints value) {
+    constraints_ = value;
+    if (inWorld_) {
+        world_->ApplyFactors(*this);
+    }
+}
+
+Vector3 Rigidbody::velocity() const {
+    return inWorld_ ? ToGlm(body_->getLinearVelocity()) : storedVelocity_;
+}
+
+void Rigidbody::SetVelocity(const Vector3& value) {
+    if (!inWorld_) {
+        storedVelocity_ = value;
+    } else if (!isKinematic_) {
+        body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
+    }
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    return inWorld_ ? ToGlm(body_->getAngularVelocity()) : storedAngularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& value) {
+    if (!inWorld_) {
+        storedAngularVelocity_ = value;
+    } else if (!isKinematic_) {
+        body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
+    }
+}
+
+Vector3 Rigidbody::position() const {
+    return inWorld_ ? ToGlm(body_->getWorldTransform().getOrigin()) : transform().position();
+}
+
+Quaternion Rigidbody::rotation() const {
+    return inWorld_ ? ToGlm(body_->getWorldTransform().getRotation()) : transform().rotation();
+}
+
+void Rigidbody::SetPosition(const Vector3& value) {
+    if (inWorld_) {
+        world_->Teleport(*this, value, rotation());
+    } else {
+        transform().SetPosition(value);
+    }
+}
+
+void Rigidbody::SetRotation(const Quaternion& value) {
+    if (inWorld_) {
+        world_->Teleport(*this, position(), glm::normalize(value));
+    } else {
+        transform().SetRotation(value);
+    }
+}
+
+void Rigidbody::MovePosition(const Vector3& target) {
+    if (inWorld_) {
+        movePosition_ = target;
+        hasMovePosition_ = true;
+    } else {
+        transform().SetPosition(target);
+    }
+}
+
+void Rigidbody::MoveRotation(const Quaternion& target) {
+    if (inWorld_) {
+        moveRotation_ = glm::normalize(target);
+        hasMoveRotation_ = true;
+    } else {
+        transform().SetRotation(target);
+    }
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (!inWorld_ || isKinematic_) {
+        return;
+    }
+    btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setLinearVelocity(body_->getLinearVelocity() + f * body_->getLinearFactor());
+            break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (!inWorld_ || isKinematic_) {
+        return;
+    }
+    btVector3 t = ToBt(torque);
+    btMatrix3x3 inertia = body_->getInvInertiaTensorWorld().inverse();
+    switch (mode) {
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyTorque(inertia * t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
+            break;
+    }
+}
+
+}  // namespace kivo

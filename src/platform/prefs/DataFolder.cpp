@@ -1,0 +1,68 @@
+#include "platform/prefs/DataFolder.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace kivo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> Env(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+bool IsSet(const std::optional<std::string>& text) {
+    return text && !text->empty();
+}
+
+}  // namespace
+
+DataFolderSources DataFolder::FromEnvironment(std::optional<std::string> option) {
+    return {std::move(option), Env("KIVO_DATA_DIR"), Env("XDG_DATA_HOME"), Env("HOME")};
+}
+
+fs::path DataFolder::Resolve(const DataFolderSources& sources) {
+    if (IsSet(sources.option)) {
+        return fs::path(*sources.option);
+    }
+    if (IsSet(sources.kivoDataDir)) {
+        return fs::path(*sources.kivoDataDir);
+    }
+    // A relative XDG_DATA_HOME is invalid and is ignored.
+    if (IsSet(sources.xdgDataHome) && fs::path(*sources.xdgDataHome).is_absolute()) {
+        return fs::path(*sources.xdgDataHome) / "kivo";
+    }
+    if (IsSet(sources.home)) {
+        return fs::path(*sources.home) / ".local" / "share" / "kivo";
+    }
+    throw DataFolderError("no data folder: HOME is not set; use --data-dir or KIVO_DATA_DIR");
+}
+
+void DataFolder::Create(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        throw DataFolderError(
+            fmt::format("cannot create data folder {}: {}", folder.string(), ec.message()));
+    }
+    if (!fs::is_directory(folder, ec)) {
+        throw DataFolderError(
+            fmt::format("data folder {} exists and is not a folder", folder.string()));
+    }
+}
+
+fs::path DataFolder::Prepare(const DataFolderSources& sources) {
+    fs::path folder = Resolve(sources);
+    Create(folder);
+    return folder;
+}
+
+}  // namespace kivo

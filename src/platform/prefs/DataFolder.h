@@ -1,0 +1,45 @@
+#pragma once
+
+// The folder that holds everything the game keeps on this machine (the
+// preferences database, analytics log, screenshots).
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kivo {
+
+// No data folder can be found or created.
+class DataFolderError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a data folder can come from, in order of precedence. Empty texts count
+// as unset.
+struct DataFolderSources {
+    std::optional<std::string> option;       // --data-dir
+    std::optional<std::string> kivoDataDir;  // KIVO_DATA_DIR
+    std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME; ignored unless absolute
+    std::optional<std::string> home;         // HOME
+};
+
+class DataFolder {
+  public:
+    // The sources of this process: the given option and the environment.
+    static DataFolderSources FromEnvironment(std::optional<std::string> option);
+
+    // --data-dir, else KIVO_DATA_DIR, else $XDG_DATA_HOME/kivo, else
+    // $HOME/.local/share/kivo. Throws DataFolderError when none is set.
+    static std::filesystem::path Resolve(const DataFolderSources& sources);
+
+    // Creates `folder` and its parents when missing. Throws DataFolderError
+    // saying which folder and why when it cannot be created or is not a folder.
+    static void Create(const std::filesystem::path& folder);
+
+    // Resolve() then Create(): the folder, ready to use.
+    static std::filesystem::path Prepare(const DataFolderSources& sources);
+};
+
+}  // namespace kivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivo::ui {
+
+// Handle of a texture in the TextureStore; the empty handle (id 0) is no texture.
+struct TextureHandle {
+    uint32_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const TextureHandle&) const = default;
+};
+
+// RGBA pixel data, 8 bits per channel, rows stored top row first.
+struct TextureData {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    // Grows with every change of the pixels; the painter re-uploads on change.
+    uint64_t version = 0;
+};
+
+// Process-wide store of the textures that the interface draws (sprites, glyph
+// atlases, textures drawn by immediate-mode calls). Textures are plain pixel
+// data here, so they exist headless too; the painter uploads them to the GPU
+// when it first draws them. Frame thread only.
+class TextureStore {
+  public:
+    // Registers a texture; `rgba` must hold width × height × 4 bytes (throws otherwise).
+    static TextureHandle Register(std::string name, int width, int height,
+                                  std::vector<uint8_t> rgba);
+    // Replaces the pixels of a registered texture (the size may change).
+    static void Update(TextureHandle handle, int width, int height, std::vector<uint8_t> rgba);
+    static void Release(TextureHandle handle);
+    // The texture, or null for an empty or released handle.
+    static const TextureData* Get(TextureHandle handle);
+    static size_t count();
+};
+
+}  // namespace kivo::ui

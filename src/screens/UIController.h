@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Ref.h"
+#include "results/IResultScreen.h"
+#include "store/CharacterType.h"
+
+namespace kivo {
+
+class GameManager;
+
+// Owns the screens of the game scene and switches them.
+class UIController : public Component {
+  public:
+    Ref<GameObject> gameScreen;
+    Ref<GameObject> mainScreen;
+    Ref<GameObject> devScreen;
+    Ref<GameObject> storeScreen;
+    Ref<GameObject> settingsScreen;
+    Ref<GameObject> rateScreen;
+    bool shoudShowDevScreen = false;
+    Ref<GameObject> coinsViewHandle;
+    Ref<GameObject> resultScreenRef;
+    float resultScreenShowDelayAfterCameraAnimationEnd = 3.5f;
+    float maxRatio = 0.46182266f;
+    float minRatio = 0.47368422f;
+
+    // Shows the result screen with `setupData`; its next level is ours.
+    void ShowResultScreen(const ResultScreenSetupData& setupData);
+    void HideResultScreen();
+    void OnNewCharacterClaimClicked(CharacterType type);
+    void OnNextLevelClicked();
+    void OnLoadLevelClicked(int levelNumber);
+    void OnGenerateLevelClicked();
+    void OnStartPressed();
+    void OnStartCanceled();
+    // Settings and main screen hidden, game screen shown.
+    void ShowGameUI();
+    // Settings hidden; the main screen shown or the game screen.
+    void StartScreen(bool shouldShow);
+    // Neither the store nor the result screen is shown.
+    bool isMainScreenVisible() const;
+    void OnSettingsClicked();
+    bool IsRateScreenVisible() const;
+
+    // Looked up on resultScreenRef on first use.
+    IResultScreen* GetResultScreen();
+    float ResultScreenShowDelayAfterCameraAnimationEnd() const {
+        return resultScreenShowDelayAfterCameraAnimationEnd;
+    }
+    void SetResultScreenShowDelayAfterCameraAnimationEnd(float value) {
+        resultScreenShowDelayAfterCameraAnimationEnd = value;
+    }
+
+    void Start() override;
+
+  private:
+    static void Show(const Ref<GameObject>& screen, bool shown);
+    static bool Shown(const Ref<GameObject>& screen);
+
+    Ref<GameManager> gameManager_;
+    IResultScreen* resultScreen_ = nullptr;
+};
+
+}  // namespace kivo

@@ -1,0 +1,28 @@
+#include "services/VibroController.h"
+
+#include "core/GameDataRepository.h"
+#include "screens/SettingsKey.h"
+
+namespace kivo {
+
+void VibroController::Start() {
+    isEnabled = GameDataRepository<SettingsKey>::GetBool(SettingsKey::IsVibroEnabled, true);
+}
+
+void VibroController::PlayShort() {
+    Play(HapticType::Short);
+}
+
+void VibroController::PlayLong() {
+    Play(HapticType::Long);
+}
+
+void VibroController::Play(HapticType) {}
+
+Routine VibroController::Block(float seconds) {
+    isBlocked = true;
+    co_await WaitForSeconds{seconds};
+    isBlocked = false;
+}
+
+}  // namespace kivo

@@ -1,0 +1,272 @@
+#include "PhysicsScene.h"
+
+#include "platform/base/Log.h"
+
+namespace kivo {
+namespace {
+
+using testing::ContactLog;
+
+class ContactEventTest : public testing::PhysicsScene {};
+
+TEST_F(ContactEventTest, LandingBodyGetsOneContactEnterOnBothSides) {
+    BoxCollider& table = Table();
+    auto& tableLog = table.gameObject().AddComponent<ContactLog>();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 3, 0));
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    RunSeconds(3);  // lands, then rests for more than two seconds
+
+    ASSERT_EQ(log.events, std::vector<std::string>{"hit:Table"});
+    EXPECT_EQ(tableLog.events, std::vector<std::string>{"hit:Runner"});
+    const Collision& hit = log.hits[0];
+    EXPECT_EQ(hit.collider, &table);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_GT(hit.relativeVelocity.y, 5.0f) << "the table comes at the falling body from below";
+    ASSERT_GE(hit.contactCount, 1);
+    EXPECT_NEAR(hit.GetContact(0).normal.y, 1.0f, 1e-3f) << "points from the table to the body";
+    EXPECT_NEAR(hit.GetContact(0).point.y, 0.0f, 0.05f);
+    const Collision& seenByTable = tableLog.hits[0];
+    EXPECT_EQ(seenByTable.rigidbody, &body);
+    EXPECT_NEAR(seenByTable.GetContact(0).normal.y, -1.0f, 1e-3f);
+}
+
+TEST_F(ContactEventTest, SlidingAcrossTablesTouchesEachOnce) {
+    // Three tables end to end; the body slides from the first to the last.
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 3; ++i) {
+        BoxCollider& t = Box("T" + std::to_string(i), Vector3(0, -0.5f, i * 10.0f),
+                             Vector3(10, 1, 10), kTableLayer);
+        logs.push_back(&t.gameObject().AddComponent<ContactLog>());
+    }
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    struct Slide : Component {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override {
+            body->MovePosition(body->position() + Vector3(0, 0, 8 * Time::fixedDeltaTime()));
+        }
+    };
+    body.gameObject().AddComponent<Slide>().body = &body;
+    RunSeconds(2.6f);  // about 20 units
+    ASSERT_GT(body.transform().position().z, 19.0f);
+    for (ContactLog* log : logs) {
+        EXPECT_EQ(log->Count("hit:Runner"), 1) << log->gameObject().name;
+    }
+}
+
+enum class Drive { Velocity, MovePosition, KinematicMove };
+
+class TriggerPassTest : public testing::PhysicsScene,
+                        public ::testing::WithParamInterface<Drive> {};
+
+TEST_P(TriggerPassTest, EnterAndExitFireOnceEachForABodyPassingThrough) {
+    BoxCollider& volume = Box("Checkpoint", Vector3(0, 1, 6), Vector3(10, 4, 2), 0, true);
+    auto& volumeLog = volume.gameObject().AddComponent<ContactLog>();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetUseGravity(false);
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    struct Mover : Component {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override {
+            body->MovePosition(body->position() + Vector3(0, 0, 5 * Time::fixedDeltaTime()));
+        }
+    };
+    switch (GetParam()) {
+        case Drive::Velocity:
+            body.SetVelocity(Vector3(0, 0, 5));
+            body.SetAngularDrag(0);
+            break;
+        case Drive::KinematicMove:
+            body.SetIsKinematic(true);
+            [[fallthrough]];
+        case Drive::MovePosition:
+            body.gameObject().AddComponent<Mover>().body = &body;
+            break;
+    }
+    RunSeconds(1.2f);  // 6 units: inside the volume
+    EXPECT_EQ(volumeLog.events, std::vector<std::string>{"enter:Runner"});
+    RunSeconds(1.2f);  // 12 units: through and out
+    ASSERT_GT(body.transform().position().z, 10.0f);
+    EXPECT_EQ(volumeLog.events, (std::vector<std::string>{"enter:Runner", "exit:Runner"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Checkpoint", "exit:Checkpoint"}));
+    EXPECT_NEAR(body.transform().position().x, 0, 1e-4f) << "a trigger never pushes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, TriggerPassTest,
+                         ::testing::Values(Drive::Velocity, Drive::MovePosition,
+                                           Drive::KinematicMove));
+
+TEST_F(ContactEventTest, TriggersDoNotMeetStaticColliders) {
+    Table();
+    BoxCollider& volume = Box("DeathBox", Vector3(0, 0, 0), Vector3(4, 4, 4), 0, true);
+    auto& log = volume.gameObject().AddComponent<ContactLog>();
+    RunSeconds(0.5f);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(world.touchingPairCount(), 0);
+}
+
+// How a body inside a trigger volume can leave the world.
+enum class Removal { DestroyObject, HideObject, DisableCollider, DestroyCollider, StopDetecting };
+
+class RemovalTest : public testing::PhysicsScene, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(RemovalTest, BodyRemovedInsideATriggerGivesOneExit) {
+    BoxCollider& volume = Box("Sponge", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
+    auto& volumeLog = volume.gameObject().AddComponent<ContactLog>();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetUseGravity(false);
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    engine.RunFrames(3);
+    ASSERT_EQ(volumeLog.events, std::vector<std::string>{"enter:Runner"});
+
+    GameObject& object = body.gameObject();
+    switch (GetParam()) {
+        case Removal::DestroyObject:
+            scene.Destroy(&object);
+            break;
+        case Removal::HideObject:
+            object.SetActive(false);
+            break;
+        case Removal::DisableCollider:
+            object.GetComponent<CapsuleCollider>()->SetEnabled(false);
+            break;
+        case Removal::DestroyCollider:
+            scene.Destroy(object.GetComponent<CapsuleCollider>());
+            break;
+        case Removal::StopDetecting:
+            body.SetDetectCollisions(false);
+            break;
+    }
+    engine.RunFrames(3);
+    EXPECT_EQ(volumeLog.events, (std::vector<std::string>{"enter:Runner", "exit:Runner"}));
+    EXPECT_EQ(world.touchingPairCount(), 0);
+    if (GetParam() == Removal::StopDetecting) {
+        // Still enabled: it hears the end of the overlap at the next step too.
+        EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Sponge", "exit:Sponge"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
+                         ::testing::Values(Removal::DestroyObject, Removal::HideObject,
+                                           Removal::DisableCollider, Removal::DestroyCollider,
+                                           Removal::StopDetecting));
+
+TEST_F(ContactEventTest, ShownAgainInsideTheVolumeItEntersAgain) {
+    BoxCollider& volume = Box("Sponge", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
+    auto& volumeLog = volume.gameObject().AddComponent<ContactLog>();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetUseGravity(false);
+    engine.RunFrames(2);
+    body.gameObject().SetActive(false);
+    engine.RunFrames(2);
+    body.gameObject().SetActive(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(volumeLog.events,
+              (std::vector<std::string>{"enter:Runner", "exit:Runner", "enter:Runner"}));
+}
+
+// Collects a jewel: hides the entered volume from inside the callback.
+struct Collector : Component {
+    int collected = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++collected;
+        other.gameObject().SetActive(false);
+    }
+};
+
+TEST_F(ContactEventTest, CallbackHidingTheOtherColliderEndsThePairCleanly) {
+    BoxCollider& jewel = Box("Jewel", Vector3(0, 1, 0), Vector3(1, 1, 1), 0, true);
+    auto& jewelLog = jewel.gameObject().AddComponent<ContactLog>();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetUseGravity(false);
+    auto& collector = body.gameObject().AddComponent<Collector>();
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    engine.RunFrames(5);
+    EXPECT_EQ(collector.collected, 1);
+    // Every component of the runner hears the enter, then the exit when the
+    // jewel is hidden; the hidden jewel hears no exit.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Jewel", "exit:Jewel"}));
+    EXPECT_EQ(jewelLog.Count("exit:Runner"), 0);
+    EXPECT_LE(jewelLog.Count("enter:Runner"), 1);
+    EXPECT_EQ(world.touchingPairCount(), 0);
+}
+
+// Destroys what it touches at once: the object is still readable until the frame ends.
+struct Destroyer : Component {
+    void OnTriggerEnter(Collider& other) override { scene().Destroy(&other.gameObject()); }
+};
+
+TEST_F(ContactEventTest, DestroyingTheOtherObjectFromACallbackIsSafe) {
+    BoxCollider& box = Box("DeathBox", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
+    box.gameObject().AddComponent<Destroyer>();
+    auto& boxLog = box.gameObject().AddComponent<ContactLog>();
+    std::vector<Ref<GameObject>> runners;
+    for (int i = 0; i < 3; ++i) {
+        Rigidbody& body = Capsule("Runner", Vector3(i - 1.0f, 1, 0));
+        body.SetUseGravity(false);
+        runners.emplace_back(&body.gameObject());
+    }
+    engine.RunFrames(3);
+    for (const auto& r : runners) {
+        EXPECT_FALSE(r);
+    }
+    EXPECT_EQ(boxLog.Count("enter:Runner"), 3);
+    EXPECT_EQ(boxLog.Count("exit:Runner"), 3);
+    EXPECT_EQ(world.touchingPairCount(), 0);
+    EXPECT_EQ(world.simulatedBodyCount(), 0);
+}
+
+TEST_F(ContactEventTest, EventsReachTheBodysObjectFromAChildCollider) {
+    Table();
+    GameObject& root = scene.CreateGameObject("Runner");
+    root.transform().SetPosition(Vector3(0, 2, 0));
+    Rigidbody& body = root.AddComponent<Rigidbody>();
+    auto& rootLog = root.AddComponent<ContactLog>();
+    GameObject& feet = root.CreateChild("Feet");
+    feet.transform().SetLocalPosition(Vector3(0, -1, 0));
+    auto& box = feet.AddComponent<BoxCollider>();
+    box.SetSize(Vector3(1, 0.5f, 1));
+    auto& feetLog = feet.AddComponent<ContactLog>();
+    EXPECT_EQ(box.attachedRigidbody(), &body);
+    RunSeconds(1.5f);
+    EXPECT_EQ(rootLog.events, std::vector<std::string>{"hit:Table"});
+    EXPECT_EQ(feetLog.events, std::vector<std::string>{"hit:Table"});
+    EXPECT_NEAR(root.transform().position().y, 1.25f, 0.03f);
+}
+
+TEST_F(ContactEventTest, IgnoredLayerPairsNeitherTouchNorReport) {
+    Table();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 2, 0));
+    body.gameObject().SetLayer(5);
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    world.IgnoreLayerCollision(5, kTableLayer);
+    EXPECT_TRUE(world.GetIgnoreLayerCollision(kTableLayer, 5));
+    RunSeconds(1.5f);
+    EXPECT_LT(body.transform().position().y, -2.0f);
+    EXPECT_TRUE(log.events.empty());
+
+    world.IgnoreLayerCollision(5, kTableLayer, false);
+    body.SetPosition(Vector3(0, 2, 0));
+    body.SetVelocity(Vector3(0));
+    RunSeconds(1.5f);
+    EXPECT_NEAR(body.transform().position().y, 1, 0.03f);
+    EXPECT_EQ(log.events, std::vector<std::string>{"hit:Table"});
+}
+
+struct Throwing : Component {
+    void OnCollisionEnter(const Collision&) override { throw std::runtime_error("bad contact"); }
+};
+
+TEST_F(ContactEventTest, AnExceptionInAHookIsLoggedAndTheOthersStillHear) {
+    LogCapture capture;
+    Table();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 2, 0));
+    body.gameObject().AddComponent<Throwing>();
+    auto& log = body.gameObject().AddComponent<ContactLog>();
+    RunSeconds(1.5f);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "bad contact"));
+    EXPECT_EQ(log.events, std::vector<std::string>{"hit:Table"});
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,225 @@
+#include "PhysicsScene.h"
+
+namespace kivo {
+namespace {
+
+using testing::ContactLog;
+
+class RigidbodyTest : public testing::PhysicsScene {};
+
+TEST_F(RigidbodyTest, CapsuleFallingOntoBoxComesToRestOnIt) {
+    Table();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 5, 0));
+    RunSeconds(3);
+    EXPECT_NEAR(body.transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(body.position().y, body.transform().position().y, 1e-5f);
+    EXPECT_LT(glm::length(body.velocity()), 0.05f);
+}
+
+TEST_F(RigidbodyTest, FallsUnderGravityOnlyWhenAskedTo) {
+    Rigidbody& falling = Capsule("Falling", Vector3(0, 50, 0));
+    Rigidbody& floating = Capsule("Floating", Vector3(5, 50, 0));
+    floating.SetUseGravity(false);
+    engine.RunFrames(60);  // 50 steps of 0.02 s
+    EXPECT_NEAR(falling.velocity().y, -9.81f, 0.05f);
+    EXPECT_NEAR(falling.transform().position().y, 50 - 0.5f * 9.81f, 0.15f);
+    EXPECT_EQ(floating.transform().position(), Vector3(5, 50, 0));
+}
+
+TEST_F(RigidbodyTest, KinematicBodyIsMovedNeitherByGravityNorByImpulses) {
+    Rigidbody& body = Capsule("Platform", Vector3(0, 5, 0));
+    body.SetIsKinematic(true);
+    body.AddForce(Vector3(0, 100, 0), ForceMode::Impulse);
+    body.SetVelocity(Vector3(3, 0, 0));
+    RunSeconds(1);
+    EXPECT_EQ(body.transform().position(), Vector3(0, 5, 0));
+    EXPECT_EQ(body.velocity(), Vector3(0));
+    EXPECT_TRUE(body.isSimulated());
+}
+
+struct ForceCase {
+    ForceMode mode;
+    Vector3 expectedVelocity;  // after AddForce(4, 0, 0) on mass 2, one step later
+};
+
+class ForceModeTest : public testing::PhysicsScene,
+                      public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityByTheMode) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 10, 0), 2);
+    body.SetUseGravity(false);
+    body.SetAngularDrag(0);
+    engine.RunFrames(2);
+    body.AddForce(Vector3(4, 0, 0), GetParam().mode);
+    engine.Frame(0.02f);
+    EXPECT_NEAR(body.velocity().x, GetParam().expectedVelocity.x, 1e-4f);
+    EXPECT_NEAR(glm::length(body.velocity() - GetParam().expectedVelocity), 0, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Impulse, {2, 0, 0}},
+                                           ForceCase{ForceMode::VelocityChange, {4, 0, 0}},
+                                           ForceCase{ForceMode::Force, {0.04f, 0, 0}},
+                                           ForceCase{ForceMode::Acceleration, {0.08f, 0, 0}}));
+
+TEST_F(RigidbodyTest, ImpulseChangesVelocityAtOnceByImpulseOverMass) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 10, 0), 4);
+    body.SetUseGravity(false);
+    engine.RunFrames(2);
+    body.AddForce(Vector3(0, 0, 12), ForceMode::Impulse);
+    EXPECT_NEAR(body.velocity().z, 3.0f, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, DetectCollisionsOffMeansNoContactsAndNoHits) {
+    BoxCollider& table = Table();
+    Rigidbody& ghost = Capsule("Ghost", Vector3(0, 3, 0));
+    auto& log = ghost.gameObject().AddComponent<ContactLog>();
+    ghost.SetDetectCollisions(false);
+    RunSeconds(1.5f);
+    EXPECT_LT(ghost.transform().position().y, -2.0f);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(world.touchingPairCount(), 0);
+
+    ghost.SetUseGravity(false);
+    ghost.SetVelocity(Vector3(0));
+    ghost.SetPosition(Vector3(0, 3, 0));
+    RaycastHit hit;
+    EXPECT_TRUE(world.Raycast(Ray(Vector3(0, 10, 0), Vector3(0, -1, 0)), 100, Physics::kAllLayers,
+                              &hit, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, &table) << "the ray passes the ghost and meets the table";
+}
+
+TEST_F(RigidbodyTest, KinematicBodyWithoutCollisionsLeavesTheSimulation) {
+    Rigidbody& limb = Capsule("Limb", Vector3(0, 3, 0));
+    EXPECT_EQ(world.simulatedBodyCount(), 1);
+    limb.SetIsKinematic(true);
+    limb.SetDetectCollisions(false);
+    EXPECT_FALSE(limb.isSimulated());
+    EXPECT_EQ(world.simulatedBodyCount(), 0);
+    EXPECT_EQ(world.collisionObjectCount(), 0);
+    limb.SetIsKinematic(false);
+    limb.SetDetectCollisions(true);
+    EXPECT_TRUE(limb.isSimulated());
+    EXPECT_EQ(world.collisionObjectCount(), 1);
+}
+
+TEST_F(RigidbodyTest, FrozenRotationKeepsTheBodyUpright) {
+    Table();
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1.2f, 0));
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    body.SetAngularVelocity(Vector3(3, 0, 3));
+    body.AddForce(Vector3(5, 0, 0), ForceMode::VelocityChange);
+    RunSeconds(1);
+    EXPECT_EQ(body.transform().rotation(), math::Identity());
+    EXPECT_GT(body.transform().position().x, 0.5f);
+}
+
+TEST_F(RigidbodyTest, SettingThePoseTeleportsBodyAndTransform) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 5, 0));
+    body.SetUseGravity(false);
+    engine.RunFrames(1);
+    body.SetPosition(Vector3(7, 8, 9));
+    body.SetRotation(math::Euler(0, 90, 0));
+    EXPECT_EQ(body.transform().position(), Vector3(7, 8, 9));
+    EXPECT_EQ(body.position(), Vector3(7, 8, 9));
+    engine.RunFrames(3);
+    EXPECT_NEAR(glm::length(body.transform().position() - Vector3(7, 8, 9)), 0, 1e-5f);
+    EXPECT_NEAR(math::Angle(body.transform().forward(), math::kRight), 0, 0.01f);
+}
+
+TEST_F(RigidbodyTest, MovingTheTransformFromCodeMovesTheBody) {
+    Table();
+    Rigidbody& body = Capsule("Body", Vector3(0, 1, 0));
+    RunSeconds(0.5f);
+    body.transform().SetPosition(Vector3(10, 1, 20));
+    engine.RunFrames(2);
+    EXPECT_NEAR(body.position().x, 10, 1e-3f);
+    EXPECT_NEAR(body.position().z, 20, 1e-3f);
+    EXPECT_NEAR(body.position().y, 1, 0.03f);
+}
+
+// A runner moved into a wall at runner speed by MovePosition every step.
+struct Runner : Component {
+    Rigidbody* body = nullptr;
+    float speed = 10;
+    float furthestZ = -1e9f;
+    void Start() override { body = GetComponent<Rigidbody>(); }
+    void FixedUpdate() override {
+        furthestZ = std::max(furthestZ, body->position().z);
+        body->MovePosition(body->position() + Vector3(0, 0, speed * Time::fixedDeltaTime()));
+    }
+};
+
+class WallTest : public testing::PhysicsScene, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WallTest, RunnerMovedIntoAWallIsPushedBackAndDoesNotTunnel) {
+    float thickness = GetParam();
+    Table();
+    float wallFront = 10;
+    Box("Wall", Vector3(0, 2, wallFront + thickness / 2), Vector3(10, 4, thickness),
+        kObstacleLayer);
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto& runner = body.gameObject().AddComponent<Runner>();
+    RunSeconds(3);  // 30 units at 10 units/s if nothing stopped it
+    float z = body.transform().position().z;
+    EXPECT_GT(z, wallFront - 0.5f - 0.3f) << "it reached the wall";
+    EXPECT_LT(runner.furthestZ, wallFront - 0.5f + 0.15f) << "it never went deep into the wall";
+    EXPECT_NEAR(body.transform().position().y, 1, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thickness, WallTest, ::testing::Values(1.0f, 0.25f));
+
+TEST_F(RigidbodyTest, AHardShoveDoesNotCarryABodyThroughAThinWall) {
+    Box("Wall", Vector3(0, 0, 5), Vector3(10, 10, 0.2f), kObstacleLayer);
+    Rigidbody& body = Capsule("Runner", Vector3(0, 0, 0));
+    body.SetUseGravity(false);
+    engine.RunFrames(2);
+    body.AddForce(Vector3(0, 0, 300), ForceMode::Impulse);  // 300 units/s: 6 units a step
+    RunSeconds(0.5f);
+    EXPECT_LT(body.transform().position().z, 5.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicMovePositionShovesADynamicBody) {
+    Table();
+    Rigidbody& ball = Capsule("Ball", Vector3(0, 1, 0));
+    Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 0));
+    pusher.SetIsKinematic(true);
+    struct Push : Component {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override {
+            body->MovePosition(body->position() + Vector3(4 * Time::fixedDeltaTime(), 0, 0));
+        }
+    };
+    pusher.gameObject().AddComponent<Push>().body = &pusher;
+    RunSeconds(1.5f);
+    EXPECT_NEAR(pusher.transform().position().x, -3 + 6, 0.1f);
+    EXPECT_GT(ball.transform().position().x, pusher.transform().position().x + 0.8f);
+    EXPECT_GT(ball.velocity().x, 1.0f);
+}
+
+TEST_F(RigidbodyTest, DragSlowsTheBody) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 10, 0));
+    body.SetUseGravity(false);
+    body.SetDrag(1);
+    body.SetVelocity(Vector3(10, 0, 0));
+    engine.RunFrames(60);
+    EXPECT_NEAR(body.velocity().x, 10 * std::pow(1 / 1.02f, 50), 0.01f);
+}
+
+TEST_F(RigidbodyTest, DisablingTheBodyLeavesItsColliderStatic) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 5, 0));
+    auto* capsule = body.GetComponent<CapsuleCollider>();
+    EXPECT_EQ(capsule->attachedRigidbody(), &body);
+    body.SetEnabled(false);
+    EXPECT_EQ(capsule->attachedRigidbody(), nullptr);
+    EXPECT_EQ(world.staticColliderCount(), 1);
+    RunSeconds(0.5f);
+    EXPECT_EQ(body.transform().position(), Vector3(0, 5, 0));
+    body.SetEnabled(true);
+    EXPECT_EQ(capsule->attachedRigidbody(), &body);
+    EXPECT_EQ(world.staticColliderCount(), 0);
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,320 @@
+#include "platform/prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "platform/base/Log.h"
+#include "support/TempFolder.h"
+
+namespace kivo {
+namespace {
+
+namespace fs = std::filesystem;
+using kivo::testing::ReadFile;
+using kivo::testing::TempFolder;
+using kivo::testing::WriteFile;
+
+// Files in `folder` whose name starts with "prefs.db.corrupt-".
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
+            found.push_back(e.path());
+        }
+    }
+    return found;
+}
+
+void Sql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class PreferencesStoreTest : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    std::unique_ptr<PreferencesStore> Open() { return PreferencesStore::Open(folder.path()); }
+};
+
+TEST_F(PreferencesStoreTest, ValuesSurviveReopening) {
+    const std::string nul("a\0b", 3);
+    {
+        auto store = Open();
+        EXPECT_TRUE(store->SetInt("max", std::numeric_limits<int>::max()));
+        EXPECT_TRUE(store->SetInt("min", std::numeric_limits<int>::min()));
+        EXPECT_TRUE(store->SetFloat("tenth", 0.1f));
+        EXPECT_TRUE(store->SetFloat("tiny", 1e-30f));
+        EXPECT_TRUE(store->SetFloat("inf", std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(store->SetString("name", "Pépé \"the\" runner"));
+        EXPECT_TRUE(store->SetString("empty", ""));
+        EXPECT_TRUE(store->SetString("nul", nul));
+        EXPECT_TRUE(store->SetString("", "empty key"));
+        EXPECT_TRUE(store->SetInt("max", 41));
+        EXPECT_TRUE(store->SetInt("max", 42));
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("max", 0), 42);
+    EXPECT_EQ(store->GetInt("min", 0), std::numeric_limits<int>::min());
+    EXPECT_EQ(store->GetFloat("tenth", 0), 0.1f);
+    EXPECT_EQ(store->GetFloat("tiny", 0), 1e-30f);
+    EXPECT_TRUE(std::isinf(store->GetFloat("inf", 0)));
+    EXPECT_EQ(store->GetString("name", "x"), "Pépé \"the\" runner");
+    EXPECT_EQ(store->GetString("empty", "x"), "");
+    EXPECT_EQ(store->GetString("nul", "x"), nul);
+    EXPECT_EQ(store->GetString("", "x"), "empty key");
+    EXPECT_TRUE(MovedAside(folder.path()).empty());
+    EXPECT_TRUE(store->CheckIntegrity());
+}
+
+TEST_F(PreferencesStoreTest, EntriesAreSortedByKeyWithTheirTypes) {
+    auto store = Open();
+    store->SetString("b", "two");
+    store->SetInt("a", 1);
+    store->SetFloat("C", 2.5f);
+    store->SetInt("b2", 3);
+    store->SetString("b2", "replaced");  // a write replaces the type too
+    std::vector<PrefEntry> expected = {
+        {"C", 2.5f}, {"a", 1}, {"b", std::string("two")}, {"b2", std::string("replaced")}};
+    EXPECT_EQ(store->Entries(), expected);
+    EXPECT_EQ(store->Entries()[0].type(), PrefType::Float);
+    EXPECT_EQ(store->Entries()[2].type(), PrefType::String);
+}
+
+TEST_F(PreferencesStoreTest, KeysAndValuesAreDataNotSql) {
+    auto store = Open();
+    const std::string hostile = "x'); DROP TABLE prefs; --";
+    EXPECT_TRUE(store->SetString(hostile, hostile));
+    EXPECT_TRUE(store->SetInt("after", 1));
+    EXPECT_EQ(store->GetString(hostile, ""), hostile);
+    EXPECT_EQ(store->Entries().size(), 2u);
+}
+
+// Reading with another type than the stored one gives the caller's default,
+// as does an absent key.
+TEST_F(PreferencesStoreTest, AnotherTypeReadsAsDefault) {
+    auto store = Open();
+    store->SetInt("int", 7);
+    store->SetFloat("float", 1.5f);
+    store->SetString("string", "12");
+    struct Case {
+        const char* key;
+        int asInt;
+        float asFloat;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"int", 7, -1.0f, "def"},
+        {"float", -1, 1.5f, "def"},
+        {"string", -1, -1.0f, "12"},
+        {"absent", -1, -1.0f, "def"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, -1.0f), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "def"), c.asString);
+    }
+}
+
+TEST_F(PreferencesStoreTest, WritesStayInTheLogUntilCheckpoint) {
+    auto store = Open();
+    const std::string marker = "checkpoint-marker-value";
+    ASSERT_TRUE(store->SetString("marker", marker));
+    fs::path file = folder / PreferencesStore::kFileName;
+    EXPECT_EQ(ReadFile(file).find(marker), std::string::npos);
+    EXPECT_NE(ReadFile(fs::path(file.string() + "-wal")).find(marker), std::string::npos);
+    ASSERT_TRUE(store->Checkpoint());
+    EXPECT_NE(ReadFile(file).find(marker), std::string::npos);
+}
+
+// A file that is not a usable store is kept under another name, byte for
+// byte, and a fresh store takes its place.
+TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndReplaced) {
+    fs::path file = folder / PreferencesStore::kFileName;
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"not a database", [&] { WriteFile(file, std::string(5000, 'k') + "not sqlite"); }},
+        {"another program's database",
+         [&] {
+             Sql(file,
+                 "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1);");
+         }},
+        // Marked as ours ("KIVO" as application id) but with other columns.
+        {"prefs table of another shape",
+         [&] {
+             Sql(file,
+                 "CREATE TABLE prefs(k, v); PRAGMA application_id = 1263097423; "
+                 "PRAGMA user_version = 1;");
+         }},
+        {"damaged page",
+         [&] {
+             {
+                 auto store = PreferencesStore::Open(folder.path());
+                 for (int i = 0; i < 300; ++i) {
+                     store->SetInt("key-" + std::to_string(i), i);
+                 }
+             }
+             std::string bytes = ReadFile(file);
+             ASSERT_GT(bytes.size(), 3u * 4096);
+             std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\xff');
+             WriteFile(file, bytes);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(folder.path())) {
+            fs::remove_all(e.path());
+        }
+        c.damage();
+        const std::string before = ReadFile(file);
+        ASSERT_FALSE(before.empty());
+
+        LogCapture log;
+        auto store = Open();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to"));
+        auto aside = MovedAside(folder.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), before);
+
+        EXPECT_TRUE(store->Entries().empty());
+        EXPECT_TRUE(store->SetInt("fresh", 5));
+        store.reset();
+        log.Clear();
+        store = Open();
+        EXPECT_EQ(store->GetInt("fresh", 0), 5);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(MovedAside(folder.path()).size(), 1u);
+    }
+}
+
+TEST_F(PreferencesStoreTest, PathThatCannotBeOpenedIsMovedAside) {
+    fs::create_directory(folder / PreferencesStore::kFileName);
+    WriteFile(folder / PreferencesStore::kFileName / "inside", "kept");
+    LogCapture log;
+    auto store = Open();
+    EXPECT_TRUE(store->SetInt("fresh", 1));
+    auto aside = MovedAside(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0] / "inside"), "kept");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to"));
+}
+
+TEST_F(PreferencesStoreTest, FolderThatCannotHoldAStoreIsAnError) {
+    WriteFile(folder / "plain-file", "x");
+    fs::path bad = folder / "plain-file";
+    try {
+        PreferencesStore::Open(bad);
+        FAIL() << "expected PreferencesError";
+    } catch (const PreferencesError& e) {
+        EXPECT_NE(std::string(e.what()).find((bad / "prefs.db").string()), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(bad), "x");
+}
+
+TEST(PreferencesTest, FacadeFallsBackToMemory) {
+    TempFolder folder;
+    Preferences::Close();
+    Preferences::SetInt("k", 1);  // no store opened: an in-memory one
+    EXPECT_EQ(Preferences::GetInt("k", 0), 1);
+    Preferences::OpenInMemory();
+    EXPECT_EQ(Preferences::GetInt("k", 0), 0);
+
+    ASSERT_TRUE(Preferences::Open(folder.path()));
+    Preferences::SetFloat("f", 0.5f);
+    Preferences::SetString("s", "v");
+    EXPECT_EQ(Preferences::Current().path(), folder / "prefs.db");
+    EXPECT_TRUE(Preferences::Checkpoint());
+    Preferences::Close();
+    EXPECT_EQ(Preferences::GetFloat("f", 0), 0.0f);
+    ASSERT_TRUE(Preferences::Open(folder.path()));
+    EXPECT_EQ(Preferences::GetFloat("f", 0), 0.5f);
+    EXPECT_EQ(Preferences::GetString("s", ""), "v");
+    EXPECT_EQ(Preferences::Entries().size(), 2u);
+
+    WriteFile(folder / "plain-file", "x");
+    LogCapture log;
+    EXPECT_FALSE(Preferences::Open(folder / "plain-file"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "in-memory"));
+    EXPECT_TRUE(Preferences::Current().path().empty());
+    Preferences::SetInt("k", 3);
+    EXPECT_EQ(Preferences::GetInt("k", 0), 3);
+    Preferences::Close();
+}
+
+// A writer killed mid-stream loses no write that had returned, and leaves a
+// file that opens cleanly.
+TEST(PreferencesCrashTest, KilledWriterKeepsEveryReturnedWrite) {
+    TempFolder folder;
+    constexpr int kAcksBeforeKill = 400;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        try {
+            auto store = PreferencesStore::Open(folder.path());
+            for (int i = 0;; ++i) {
+                bool ok = store->SetInt("key-" + std::to_string(i), i) &&
+                          store->SetInt("counter", i) &&
+                          store->SetString("last", "value-" + std::to_string(i));
+                if (!ok || write(pipeFds[1], &i, sizeof i) != sizeof i) {
+                    _exit(3);
+                }
+            }
+        } catch (...) {
+        }
+        _exit(4);
+    }
+    close(pipeFds[1]);
+    int acked = -1, received = 0, value = 0;
+    while (read(pipeFds[0], &value, sizeof value) == sizeof value) {
+        EXPECT_EQ(value, acked + 1);
+        acked = value;
+        if (++received == kAcksBeforeKill) {
+            kill(child, SIGKILL);
+        }
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_GE(acked, kAcksBeforeKill - 1);
+
+    LogCapture log;
+    auto store = PreferencesStore::Open(folder.path());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(MovedAside(folder.path()).empty());
+    EXPECT_TRUE(store->CheckIntegrity());
+    for (int i = 0; i <= acked; ++i) {
+        ASSERT_EQ(store->GetInt("key-" + std::to_string(i), -1), i) << "write " << i << " lost";
+    }
+    // The writes after the last report may or may not have landed.
+    int counter = store->GetInt("counter", -1);
+    EXPECT_GE(counter, acked);
+    EXPECT_LE(counter, acked + 1);
+    std::string last = store->GetString("last", "");
+    EXPECT_TRUE(last == "value-" + std::to_string(acked) ||
+                last == "value-" + std::to_string(acked + 1))
+        << last;
+}
+
+}  // namespace
+}  // namespace kivo
