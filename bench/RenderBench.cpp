@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/DemoScene.h"
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/Renderer.h"
@@ -38,7 +38,7 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Screen::SetSize(width, height);
+    input::SetScreenSize(width, height);
     engine.RegisterScene(app::kDemoScene, [](Scene& s) { app::BuildDemoScene(s, 1); });
     engine.LoadScene(app::kDemoScene);
     engine.RunFrames(30);

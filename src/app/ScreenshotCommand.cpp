@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
 
@@ -24,7 +24,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
         return 1;
     }
     // The scene wakes seeing the picture's size.
-    Screen::SetSize(options.width, options.height);
+    input::SetScreenSize(options.width, options.height);
     LoadChosenScene(engine, options.choice);
     if (!desktop.RenderFramesToPng(options.frames, options.width, options.height, options.out,
                                    &error)) {

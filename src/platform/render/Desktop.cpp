@@ -5,10 +5,12 @@
 #include <chrono>
 
 #include "platform/base/Log.h"
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UiPainter.h"
 
 namespace kivo {
 
@@ -26,6 +28,9 @@ Desktop::~Desktop() {
     engine_.onRender = nullptr;
     overlay_.Shutdown();
     // GL objects need their context: release them before the window closes.
+    if (renderer_) {
+        ui::ReleasePainterResources();
+    }
     target_.reset();
     renderer_.reset();
 }
@@ -40,7 +45,11 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         window_.Close();
         return false;
     }
-    Screen::SetSize(window_.drawableWidth(), window_.drawableHeight());
+    // Screen points are in window units, as the input reports them.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_.sdlWindow(), &windowWidth, &windowHeight);
+    input::SetScreenSize(windowWidth, windowHeight);
+    renderer_->onUiPass = [](Scene& scene, int w, int h) { ui::PaintCanvases(scene, w, h); };
     samples_ = renderer_->softwareDevice() ? 1 : 4;
     if (!options.hidden) {
         overlayReady_ = overlay_.Init(window_);
@@ -51,13 +60,17 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
     window_.eventFilter = [this](const SDL_Event& e) {
         return overlayReady_ && overlay_.HandleEvent(e);
     };
-    window_.onFocus = [this](bool focused) { engine_.SetApplicationFocus(focused); };
-    window_.onPause = [this](bool paused) { engine_.SetApplicationPause(paused); };
+    window_.onEvent = [](const SDL_Event& e) { input::HandleSdlEvent(e); };
     return true;
 }
 
 void Desktop::Run() {
-    engine_.onInput = [this] { window_.PumpEvents(); };
+    // Focus and pause come from the window's events through the input.
+    input::ConnectApplicationHooks(engine_);
+    engine_.onInput = [this] {
+        window_.PumpEvents();
+        input::BeginFrame();
+    };
     engine_.onRender = [this] { RenderWindow(); };
     SetScreenCaptureAvailable(true);
     Clock::time_point last = Clock::now();
@@ -90,7 +103,6 @@ void Desktop::Run() {
 void Desktop::RenderWindow() {
     const int w = window_.drawableWidth();
     const int h = window_.drawableHeight();
-    Screen::SetSize(w, h);
     if (samples_ > 1 && (!target_ || target_->width() != w || target_->height() != h)) {
         target_ = std::make_unique<RenderTarget>();
         std::string error;
@@ -112,7 +124,7 @@ void Desktop::RenderWindow() {
 
 bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::string& path,
                                 std::string* error) {
-    Screen::SetSize(width, height);
+    input::SetScreenSize(width, height);
     RenderTarget target;
     if (!target.Create(width, height, 4, error)) {
         return false;

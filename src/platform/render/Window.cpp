@@ -142,9 +142,6 @@ void* Window::glContext() const {
 }
 
 void Window::PumpEvents() {
-    if (onBeginFrame) {
-        onBeginFrame();
-    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (eventFilter && eventFilter(e)) {
@@ -155,24 +152,8 @@ void Window::PumpEvents() {
                 quit_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (onFocus) {
-                            onFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                        if (onPause) {
-                            onPause(e.window.event == SDL_WINDOWEVENT_MINIMIZED);
-                        }
-                        break;
-                    default:
-                        break;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
                 }
                 break;
             case SDL_KEYDOWN:

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Desktop.h"
@@ -64,7 +64,7 @@ class RendererTest : public ::testing::Test {
         xvfb_.reset();
     }
     void TearDown() override {
-        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        input::SetScreenSize(input::kDefaultScreenWidth, input::kDefaultScreenHeight);
         std::filesystem::remove(path_);
     }
 
@@ -106,14 +106,14 @@ TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     RenderSettings::Of(engine.scene()).fog = false;
     GameObject& eye = engine.scene().CreateGameObject("Camera");
     Camera& cam = eye.AddComponent<Camera>();
-    const Color red = Color::Hex(0xe03030), blue = Color::Hex(0x3050e0),
-                green = Color::Hex(0x30c050);
+    const Color red = Color::FromHex(0xe03030), blue = Color::FromHex(0x3050e0),
+                green = Color::FromHex(0x30c050);
     Box({2, 0, 8}, {1.5f, 1.5f, 1.5f}, red);
     Box({-2, 0, 8}, {1.5f, 1.5f, 1.5f}, blue);
     // Mirrored by its scale: its faces must still face out.
     Box({0, -2.5f, 8}, {-1.5f, 1.5f, 1.5f}, green);
 
-    Screen::SetSize(200, 400);
+    input::SetScreenSize(200, 400);
     const Vector3 redAt = cam.WorldToScreenPoint({2, 0, 8});
     const Vector3 blueAt = cam.WorldToScreenPoint({-2, 0, 8});
     const Vector3 greenAt = cam.WorldToScreenPoint({0, -2.5f, 8});
@@ -149,7 +149,7 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     roof.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {2, 0.2f, 2}},
                                     Material::Lit(Color::White()));
 
-    Screen::SetSize(200, 400);
+    input::SetScreenSize(200, 400);
     const Color shaded = Render(1, 200, 400).At(cam.WorldToScreenPoint({-2, 0, 2}));
     const Color lit = Load(path_).At(cam.WorldToScreenPoint({2, 0, 2}));
     EXPECT_LT(shaded.r, lit.r - 0.1f);
