@@ -8,10 +8,13 @@
 
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/NameTag.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Xvfb.h"  // tests/platform/render
 #include "platform/time/Engine.h"
@@ -131,6 +134,54 @@ TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     const Color top = pic.At({100, 399, 0});
     EXPECT_FALSE(Near(top, sky.skyHorizon));
     EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
+    RenderSettings::Of(engine.scene()).fog = false;
+    Camera& cam = engine.scene().CreateGameObject("Camera").AddComponent<Camera>();
+    // One large magenta sprite that stays where it is born.
+    GameObject& emitter = engine.scene().CreateGameObject("Sparks");
+    emitter.transform().SetPosition({-2, -3, 10});
+    ParticleSystem& sparks = emitter.AddComponent<ParticleSystem>();
+    sparks.main.playOnAwake = false;
+    sparks.main.startSpeed = 0;
+    sparks.main.startSize = 2;
+    sparks.main.startLifetime = 10;
+    sparks.main.startColor = Color::FromHex(0xff00ff);
+    sparks.overLifetime = {1, Color::White(), 0, 0};
+    sparks.shape.shape = ParticleShape::Point;
+    sparks.emission.rateOverTime = 0;
+    sparks.Emit(1);
+    // A green line across the view; drawn in this frame only.
+    Debug::Clear();
+    Debug::DrawLine({-20, 2, 10}, {20, 2, 10}, {0, 1, 0, 1});
+    // A name tag with an opaque blue pill.
+    GameObject& runner = engine.scene().CreateGameObject("Runner");
+    runner.transform().SetPosition({2, -3, 10});
+    NameTag& tag = runner.AddComponent<NameTag>("Pip");
+    tag.offset = {0, 0, 0};
+    tag.background = Color::FromHex(0x2040ff);
+    tag.height = 0.05f;
+
+    input::SetScreenSize(200, 400);
+    const Vector3 sparkAt = cam.WorldToScreenPoint({-2, -3, 10});
+    const Vector3 lineAt = cam.WorldToScreenPoint({0, 2, 10});
+    const Vector3 tagAt = cam.WorldToScreenPoint({2, -3, 10});
+    // A frame of 1/60 s: the particle stays, the line is drawn at the end of it.
+    const Picture pic = Render(1, 200, 400);
+    EXPECT_TRUE(Near(pic.At(sparkAt), Color::FromHex(0xff00ff))) << pic.At(sparkAt).g;
+    bool green = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const Color c = pic.At(lineAt + Vector3(0, static_cast<float>(dy), 0));
+        green = green || (c.g > 0.6f && c.r < 0.5f && c.b < 0.6f);
+    }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(Debug::lines().empty());  // one-frame lines expire after drawing
+    // The pill stands on the anchor: blue beside the text, sky below.
+    const float tagPixels = 0.05f * 400;
+    const Color pillEdge = pic.At(tagAt + Vector3(-1.15f * tagPixels, 0.72f * tagPixels, 0));
+    EXPECT_TRUE(Near(pillEdge, tag.background)) << pillEdge.r << " " << pillEdge.g;
+    EXPECT_FALSE(Near(pic.At(tagAt - Vector3(0, 3, 0)), tag.background));
 }
 
 TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
