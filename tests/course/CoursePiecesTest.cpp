@@ -101,7 +101,8 @@ TEST_F(CoursePiecesTest, PiecesAreBuiltOnTheirLayersWithTheirVolumes) {
     EXPECT_FLOAT_EQ(PieceComponent<Checkpoint>("Gate").SafeDistance(), 3);
     Jewel& gem = PieceComponent<Jewel>("Gem");
     ASSERT_TRUE(gem.view);
-    EXPECT_TRUE(gem.view->GetComponent<CapsuleCollider>()->isTrigger());
+    ASSERT_TRUE(gem.view->GetComponent<BoxCollider>());
+    EXPECT_TRUE(gem.view->GetComponent<BoxCollider>()->isTrigger());
     EXPECT_TRUE(gem.baseEffect->isPlaying());
 }
 
