@@ -10,12 +10,12 @@
 #include "course/Jewel.h"
 #include "course/Obstacle.h"
 #include "course/ObstacleAnimator.h"
-#include "course/PieceEffect.h"
 #include "course/Sponge.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kivo {
 
@@ -56,8 +56,38 @@ GameObject& AddPiece(GameObject& root, const Design& design, bool trigger, int l
     return object;
 }
 
-PieceEffect& AddEffect(GameObject& piece, const char* name) {
-    return piece.CreateChild(name).AddComponent<PieceEffect>();
+// A one-shot burst of `count` particles in these colours, played when asked.
+ParticleSystem& AddBurst(GameObject& piece, const char* name, std::vector<Color> colors, int count,
+                         float speed) {
+    ParticleSystem& effect = piece.CreateChild(name).AddComponent<ParticleSystem>();
+    effect.main.playOnAwake = false;
+    effect.main.loop = false;
+    effect.main.duration = 1;
+    effect.main.startColors = std::move(colors);
+    effect.main.startLifetime = {0.5f, 0.9f};
+    effect.main.startSpeed = {speed * 0.6f, speed};
+    effect.main.startSize = {0.15f, 0.3f};
+    effect.main.gravityModifier = 0.3f;
+    effect.main.drag = 1;
+    effect.emission.rateOverTime = 0;
+    effect.emission.bursts = {{0, count}};
+    effect.shape.shape = ParticleShape::Sphere;
+    effect.shape.radius = 0.3f;
+    return effect;
+}
+
+// A jewel's standing glitter, playing from the start.
+ParticleSystem& AddGlitter(GameObject& view) {
+    ParticleSystem& effect = view.CreateChild("BaseEffect").AddComponent<ParticleSystem>();
+    effect.main.startColors = {Color::FromHex(0xfff3a3), Color::White()};
+    effect.main.startLifetime = {0.6f, 1.0f};
+    effect.main.startSpeed = {0.2f, 0.5f};
+    effect.main.startSize = {0.08f, 0.15f};
+    effect.main.maxParticles = 8;
+    effect.emission.rateOverTime = 4;
+    effect.shape.shape = ParticleShape::Sphere;
+    effect.shape.radius = 0.5f;
+    return effect;
 }
 
 void AddObstacleFlags(GameObject& object, const ObstacleDesign& design) {
@@ -129,7 +159,8 @@ void AddSponge(GameObject& root, const SpongeDesign& design) {
     auto& sponge = object.AddComponent<Sponge>();
     sponge.shouldPlayEffectOnEnter = design.shouldPlayEffectOnEnter;
     sponge.shouldPlayEffectOnExit = design.shouldPlayEffectOnExit;
-    sponge.interactionEffect = &AddEffect(object, "InteractionEffect");
+    sponge.interactionEffect = &AddBurst(
+        object, "InteractionEffect", {Color::FromHex(0xfff6c8), Color::FromHex(0xffd34d)}, 12, 3);
     // A heavy, damped block that stays on its level and is shoved aside.
     auto& body = object.AddComponent<Rigidbody>();
     body.SetMass(kSpongeMass);
@@ -153,10 +184,9 @@ void AddJewel(GameObject& root, const JewelDesign& design) {
     float d = 2 * design.radius;
     AddBox(view, {d, d, d}, {0, 0, 0}, true);
     jewel.view = &view;
-    jewel.collectJewelEffect = &AddEffect(object, "CollectEffect");
-    PieceEffect& base = AddEffect(view, "BaseEffect");
-    base.Play();
-    jewel.baseEffect = &base;
+    jewel.collectJewelEffect = &AddBurst(
+        object, "CollectEffect", {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
+    jewel.baseEffect = &AddGlitter(view);
 }
 
 }  // namespace
@@ -200,8 +230,11 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
                 } else if constexpr (std::is_same_v<T, FinishingTableDesign>) {
                     GameObject& o = AddPiece<FinishingTablePiece>(root, piece, true);
                     auto& finish = o.AddComponent<FinishingTable>();
-                    finish.finishingEffect1 = &AddEffect(o, "FinishingEffect1");
-                    finish.finishingEffec2 = &AddEffect(o, "FinishingEffect2");
+                    const std::vector<Color> confetti{
+                        Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),
+                        Color::FromHex(0x4cd98a), Color::FromHex(0x45aaf2)};
+                    finish.finishingEffect1 = &AddBurst(o, "FinishingEffect1", confetti, 60, 8);
+                    finish.finishingEffec2 = &AddBurst(o, "FinishingEffect2", confetti, 60, 6);
                 } else if constexpr (std::is_same_v<T, BotSpawnerDesign>) {
                     GameObject& object = PieceObject(root, piece);
                     BotSpawner& spawner = botSpawnerFactory ? botSpawnerFactory(object)

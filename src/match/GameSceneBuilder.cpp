@@ -6,7 +6,6 @@
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
-#include "characters/TouchCamera.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
 #include "course/CourseCatalogue.h"
@@ -25,6 +24,7 @@
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/time/Engine.h"
 #include "results/ResultScreen.h"
 #include "screens/UIController.h"
@@ -210,8 +210,9 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     camera.transform().SetPosition({0, 6, -8});
     Add<CameraManager>(camera, tuning, "CameraManager");
     camera.AddComponent<LookAtTarget>().SetTarget(&player.transform());
-    camera.AddComponent<TouchCamera>();
-    player.GetComponent<InputController>()->touchesTargetCamera = &camera;
+    Camera& lens = camera.AddComponent<Camera>();
+    lens.mainCamera = true;
+    player.GetComponent<InputController>()->touchesTargetCamera = &lens;
 
     // The screens.
     GameObject& canvas = scene.CreateGameObject("Canvas");

@@ -122,7 +122,7 @@ TEST_F(CoursePiecesTest, ThePlayerCollectsAJewelForFiveCoins) {
     EXPECT_EQ(collected.seen, std::vector<int>{1});
     EXPECT_EQ(manager().Coins(), coins + 5);
     EXPECT_FALSE(gem.view->activeSelf());
-    EXPECT_EQ(gem.collectJewelEffect->playCount(), 1);
+    EXPECT_TRUE(gem.collectJewelEffect->isPlaying());
     EXPECT_FALSE(gem.baseEffect->isPlaying());
     // Its volume went with the view: leaving and coming back pays nothing.
     Into(player(), {0, 1, -10});
@@ -149,8 +149,8 @@ TEST_F(CoursePiecesTest, ThePlayerAtTheFinishingTableCompletesTheLevel) {
     EXPECT_EQ(events.seen, std::vector<Character*>{&player()});
     EXPECT_EQ(manager().GetGameState(), GameState::Finished);
     FinishingTable& finish = PieceComponent<FinishingTable>("Finish");
-    EXPECT_EQ(finish.finishingEffect1->playCount(), 1);
-    EXPECT_EQ(finish.finishingEffec2->playCount(), 1);
+    EXPECT_TRUE(finish.finishingEffect1->isPlaying());
+    EXPECT_TRUE(finish.finishingEffec2->isPlaying());
 }
 
 TEST_F(CoursePiecesTest, OtherRacersAtTheFinishingTableReportThatTheyCrossed) {
@@ -197,12 +197,17 @@ TEST_F(CoursePiecesTest, ADeathBoxKillsWithBothDeathTypes) {
 
 TEST_F(CoursePiecesTest, ASpongeWithBothFlagsPlaysOnEntryAndExit) {
     Sponge& sponge = PieceComponent<Sponge>("Cushion");
+    ParticleSystem& effect = *sponge.interactionEffect;
+    EXPECT_FALSE(effect.isPlaying());
     sponge.OnTriggerEnter(*player().characterCollider);
+    EXPECT_TRUE(effect.isPlaying());
+    effect.Stop(true);
     sponge.OnTriggerExit(*player().characterCollider);
-    EXPECT_EQ(sponge.interactionEffect->playCount(), 2);
+    EXPECT_TRUE(effect.isPlaying());
+    effect.Stop(true);
     sponge.shouldPlayEffectOnEnter = false;
     sponge.OnTriggerEnter(*player().characterCollider);
-    EXPECT_EQ(sponge.interactionEffect->playCount(), 2);
+    EXPECT_FALSE(effect.isPlaying());
 }
 
 TEST_F(CoursePiecesTest, ARunnerShovesASpongeAside) {
@@ -211,10 +216,15 @@ TEST_F(CoursePiecesTest, ARunnerShovesASpongeAside) {
     player().transform().SetPosition({10, 0, -24});
     manager().StartGame();
     input::InjectTouch(0, {360, 640}, TouchPhase::Began);
-    Seconds(2);
+    ParticleSystem& puff = *PieceComponent<Sponge>("Cushion").interactionEffect;
+    bool puffed = false;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        puffed = puffed || puff.isPlaying();
+    }
+    EXPECT_TRUE(puffed);
     EXPECT_GT(cushion.transform().position().z, rest.z + 1);
     EXPECT_NEAR(cushion.transform().position().y, rest.y, 1e-3f) << "it stays on its level";
-    EXPECT_GE(PieceComponent<Sponge>("Cushion").interactionEffect->playCount(), 1);
 }
 
 TEST_F(CoursePiecesTest, AMovingObstacleTurnsWhileItsAnimatorIsEnabled) {
