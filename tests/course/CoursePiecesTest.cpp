@@ -183,13 +183,7 @@ TEST_F(CoursePiecesTest, ADeathBoxKillsWithBothDeathTypes) {
     LogCapture log;
     Seconds(1);
     ASSERT_FALSE(bot.IsActive()) << "it fell into the box";
-    ASSERT_FALSE(deaths.seen.empty());
-    // Both handlers of the one entry, whichever heard it first.
-    DeathBox& lava = PieceComponent<DeathBox>("Lava");
-    BoxCollider& volume = *Piece("Lava").GetComponent<BoxCollider>();
-    deaths.seen.clear();
-    lava.OnTriggerEnter(*bot.characterCollider);
-    bot.OnTriggerEnter(volume);
+    // The one entry reaches both handlers: the racer's own and the box's.
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fire"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fall"));
