@@ -7,6 +7,7 @@
 
 #include "app/CourseCommand.h"
 #include "app/PrefsCommand.h"
+#include "app/ScreenshotCommand.h"
 
 namespace kivo::app {
 
@@ -14,11 +15,45 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// `kivo play` and `kivo screenshot`; `kivo` alone plays as well.
+struct DesktopCommands {
+    PlayOptions play;
+    ScreenshotOptions shot;
+    CLI::App* playCommand = nullptr;
+    CLI::App* shotCommand = nullptr;
+};
+
+void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
+    command->add_option("--level", choice.level, "Level to show")->check(CLI::PositiveNumber);
+    command->add_option("--seed", choice.seed, "Seed of the random generator");
+}
+
+void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
+    d.playCommand = app.add_subcommand("play", "Play the game in a window (the default)");
+    d.playCommand->add_option("--width", d.play.width, "Window width")->check(CLI::Range(64, 8192));
+    d.playCommand->add_option("--height", d.play.height, "Window height")
+        ->check(CLI::Range(64, 8192));
+    d.playCommand->add_flag("--fullscreen", d.play.fullscreen, "Fill the screen");
+    AddSceneOptions(d.playCommand, d.play.choice);
+
+    d.shotCommand = app.add_subcommand("screenshot", "Render a frame to a PNG file");
+    d.shotCommand->add_option("--out", d.shot.out, "PNG file to write")->required();
+    d.shotCommand->add_option("--frames", d.shot.frames, "Frames to run first (1/60 s each)")
+        ->check(CLI::Range(1, 100000));
+    d.shotCommand->add_option("--width", d.shot.width, "Picture width")
+        ->check(CLI::Range(16, 8192));
+    d.shotCommand->add_option("--height", d.shot.height, "Picture height")
+        ->check(CLI::Range(16, 8192));
+    AddSceneOptions(d.shotCommand, d.shot.choice);
+}
+
 }  // namespace
 
 int RunCli(int argc, char** argv) {
     CLI::App app{"Kivo: a casual 3D racing game.", "kivo"};
     app.set_version_flag("--version", std::string("kivo ") + KIVO_VERSION);
+    DesktopCommands desktop;
+    AddDesktopCommands(app, desktop);
     app.require_subcommand(0, 1);
 
     PrefsOptions prefsOptions;
@@ -57,8 +92,10 @@ int RunCli(int argc, char** argv) {
     if (prefs->parsed()) {
         return RunPrefsCommand(prefsOptions, stdout, stderr);
     }
-    fmt::print("{}", app.help());
-    return 0;
+    if (desktop.shotCommand->parsed()) {
+        return RunScreenshotCommand(desktop.shot, stdout, stderr);
+    }
+    return RunPlayCommand(desktop.play, stderr);
 }
 
 }  // namespace kivo::app

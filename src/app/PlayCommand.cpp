@@ -1,0 +1,41 @@
+#include "app/PlayCommand.h"
+
+#include <fmt/format.h>
+
+#include "app/DemoScene.h"
+#include "platform/base/Random.h"
+#include "platform/render/Desktop.h"
+#include "platform/time/Engine.h"
+
+namespace kivo::app {
+
+void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
+    if (choice.seed) {
+        Random::InitState(*choice.seed);
+    }
+    const int level = choice.level.value_or(1);
+    engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
+    engine.LoadScene(choice.scene.empty() ? std::string(kDemoScene) : choice.scene);
+}
+
+int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
+    Engine engine;
+    Desktop desktop(engine);
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    std::string error;
+    if (!desktop.Open(window, &error)) {
+        fmt::print(err,
+                   "kivo play: cannot open a window: {}.\n"
+                   "Run the game headless instead: kivo sim --levels N\n",
+                   error);
+        return 1;
+    }
+    LoadChosenScene(engine, options.choice);
+    desktop.Run();
+    return 0;
+}
+
+}  // namespace kivo::app

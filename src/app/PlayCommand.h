@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace kivo {
+class Engine;
+}
+
+namespace kivo::app {
+
+// Which scene the desktop commands show, and how it is set up.
+struct SceneChoice {
+    std::string scene;  // a registered scene; empty for the default one
+    std::optional<int> level;
+    std::optional<uint64_t> seed;  // seeds the shared random generator
+};
+
+// Registers the scenes, seeds the random generator when asked and loads the
+// chosen scene. Throws when the scene is not registered.
+void LoadChosenScene(Engine& engine, const SceneChoice& choice);
+
+struct PlayOptions {
+    int width = 450;
+    int height = 975;
+    bool fullscreen = false;
+    SceneChoice choice;
+};
+
+// `kivo play`: the game in a window. Returns 0 when the window is closed, 1
+// when no window can be opened (no display).
+int RunPlayCommand(const PlayOptions& options, std::FILE* err);
+
+}  // namespace kivo::app

@@ -1,0 +1,40 @@
+#include "app/ScreenshotCommand.h"
+
+#include <fmt/format.h>
+
+#include "platform/base/Screen.h"
+#include "platform/render/Desktop.h"
+#include "platform/time/Engine.h"
+
+namespace kivo::app {
+
+int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err) {
+    Engine engine;
+    Desktop desktop(engine);
+    WindowOptions window;
+    // The picture is drawn offscreen at its own size; the window only holds the context.
+    window.width = 64;
+    window.height = 64;
+    window.hidden = true;
+    window.vsync = false;
+    window.samples = 0;
+    window.allowOffscreen = true;
+    std::string error;
+    if (!desktop.Open(window, &error)) {
+        fmt::print(err, "kivo screenshot: cannot draw: {}\n", error);
+        return 1;
+    }
+    // The scene wakes seeing the picture's size.
+    Screen::SetSize(options.width, options.height);
+    LoadChosenScene(engine, options.choice);
+    if (!desktop.RenderFramesToPng(options.frames, options.width, options.height, options.out,
+                                   &error)) {
+        fmt::print(err, "kivo screenshot: {}\n", error);
+        return 1;
+    }
+    fmt::print(out, "{} ({}x{}, frame {})\n", options.out, options.width, options.height,
+               options.frames);
+    return 0;
+}
+
+}  // namespace kivo::app

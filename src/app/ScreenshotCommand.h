@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/PlayCommand.h"
+
+namespace kivo::app {
+
+struct ScreenshotOptions {
+    std::string out;
+    int frames = 60;
+    int width = 1080;
+    int height = 2340;
+    SceneChoice choice;
+};
+
+// `kivo screenshot`: runs the scene `frames` frames of 1/60 s and saves the
+// last one as a PNG. Without a display it draws offscreen. Returns 0, or 1
+// when no picture could be made.
+int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace kivo::app

@@ -1,0 +1,123 @@
+#include "platform/render/Desktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "platform/base/Log.h"
+#include "platform/base/Screen.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/time/Engine.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+Desktop::Desktop(Engine& engine) : engine_(engine) {}
+
+Desktop::~Desktop() {
+    SetScreenCaptureAvailable(false);
+    engine_.onInput = nullptr;
+    engine_.onRender = nullptr;
+    overlay_.Shutdown();
+    // GL objects need their context: release them before the window closes.
+    renderer_.reset();
+}
+
+bool Desktop::Open(const WindowOptions& options, std::string* error) {
+    if (!window_.Open(options, error)) {
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->Init(error)) {
+        renderer_.reset();
+        window_.Close();
+        return false;
+    }
+    Screen::SetSize(window_.drawableWidth(), window_.drawableHeight());
+    if (!options.hidden) {
+        overlayReady_ = overlay_.Init(window_);
+        if (!overlayReady_) {
+            Log::Warning("Developer overlay unavailable");
+        }
+    }
+    window_.eventFilter = [this](const SDL_Event& e) {
+        return overlayReady_ && overlay_.HandleEvent(e);
+    };
+    window_.onFocus = [this](bool focused) { engine_.SetApplicationFocus(focused); };
+    window_.onPause = [this](bool paused) { engine_.SetApplicationPause(paused); };
+    return true;
+}
+
+void Desktop::Run() {
+    engine_.onInput = [this] { window_.PumpEvents(); };
+    engine_.onRender = [this] {
+        const int w = window_.drawableWidth();
+        const int h = window_.drawableHeight();
+        Screen::SetSize(w, h);
+        renderer_->Render(engine_.scene(), w, h, 0);
+        overlay_.Render(engine_, *renderer_, frameSeconds_);
+        RunPendingCaptures();
+    };
+    SetScreenCaptureAvailable(true);
+    Clock::time_point last = Clock::now();
+    float dt = Engine::kHeadlessFrameTime;
+    while (!window_.quitRequested()) {
+        const Clock::time_point start = Clock::now();
+        engine_.Frame(dt);
+        window_.SwapBuffers();
+        // Vsync paces the loop; a lower target frame rate waits out the rest.
+        if (const int fps = Time::targetFrameRate(); fps > 0) {
+            const auto budget = std::chrono::duration<double>(1.0 / fps);
+            const auto spent = Clock::now() - start;
+            if (spent < budget) {
+                const double ms = std::chrono::duration<double, std::milli>(budget - spent).count();
+                if (ms >= 1.0) {
+                    SDL_Delay(static_cast<Uint32>(ms));
+                }
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        frameSeconds_ = std::chrono::duration<double>(now - start).count();
+        last = now;
+    }
+    SetScreenCaptureAvailable(false);
+    engine_.onInput = nullptr;
+    engine_.onRender = nullptr;
+}
+
+bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::string& path,
+                                std::string* error) {
+    Screen::SetSize(width, height);
+    RenderTarget target;
+    if (!target.Create(width, height, 4, error)) {
+        return false;
+    }
+    bool ok = false;
+    bool rendered = false;
+    frames = std::max(frames, 1);
+    for (int i = 0; i < frames; ++i) {
+        if (i == frames - 1) {
+            engine_.onRender = [&] {
+                renderer_->Render(engine_.scene(), width, height, target.framebuffer());
+                target.BindForReading();
+                ok = CaptureFramePng(path, width, height, error);
+                rendered = true;
+            };
+        }
+        engine_.Frame(Engine::kHeadlessFrameTime);
+    }
+    engine_.onRender = nullptr;
+    if (!rendered && error) {
+        *error = "the frame was not rendered";
+    }
+    return ok && rendered;
+}
+
+}  // namespace kivo

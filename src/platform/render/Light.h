@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/base/Color.h"
+#include "platform/base/Math.h"
+#include "platform/object/Component.h"
+
+namespace kivo {
+
+// The sun: a directional light shining along its transform's forward, with a
+// soft shadow map around the camera's view.
+class Light : public Component {
+  public:
+    Color color = Color(1.0f, 0.97f, 0.92f);
+    float intensity = 0.7f;
+    bool shadows = true;
+    float shadowStrength = 0.65f;  // 0 no shadow, 1 black shadow
+    float shadowDistance = 70;     // how far from the camera shadows reach
+
+    // The way the light travels (its transform's forward).
+    Vector3 direction() const;
+
+    // The first enabled light of the running scene, or null.
+    static Light* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Light() override;
+};
+
+}  // namespace kivo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kivo {
+
+class Scene;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int shadowCasters = 0;
+    int particles = 0;
+    int nameTags = 0;
+    int debugLines = 0;
+};
+
+// An offscreen picture of a fixed size: multisampled colour and depth to draw
+// into, resolved into plain colour for reading back. Needs a current GL context.
+class RenderTarget {
+  public:
+    RenderTarget();
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    bool Create(int width, int height, int samples, std::string* error);
+    int width() const;
+    int height() const;
+    // The framebuffer to draw into.
+    unsigned framebuffer() const;
+    // Resolves the samples and binds the resolved picture for reading.
+    void BindForReading();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draws a scene through its main camera with OpenGL 3.3 core: the sun's soft
+// shadows, lit meshes, the sky gradient and fog, particles, debug lines and
+// name tags, then the interface pass.
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Builds the shaders and buffers; a GL 3.3 core context must be current.
+    bool Init(std::string* error);
+
+    // One frame into `framebuffer` (0: the window) of width x height pixels.
+    void Render(Scene& scene, int width, int height, unsigned framebuffer = 0);
+
+    // Draws the interface over the 3D picture. Runs with depth test and face
+    // culling off, alpha blending on and the frame's framebuffer and viewport bound.
+    std::function<void(Scene&, int width, int height)> onUiPass;
+
+    const RenderStats& stats() const;
+    // The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    std::string deviceName() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,86 @@
+#include "platform/render/ScreenCapture.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/base/Screen.h"
+
+namespace kivo {
+
+namespace {
+
+std::vector<std::string> gRequests;
+bool gAvailable = false;
+
+}  // namespace
+
+bool CaptureFramePng(const std::string& path, int width, int height, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = why;
+        }
+        Log::Error("Screen capture to {} failed: {}", path, why);
+        return false;
+    };
+    if (width <= 0 || height <= 0) {
+        return fail("empty picture");
+    }
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        return fail("glReadPixels error " + std::to_string(e));
+    }
+    // GL rows run bottom-up.
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                    &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    if (!stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(row))) {
+        return fail("cannot write the file");
+    }
+    return true;
+}
+
+bool CaptureFramePng(const std::string& path, std::string* error) {
+    return CaptureFramePng(path, Screen::width(), Screen::height(), error);
+}
+
+void RequestScreenCapture(const std::string& path) {
+    if (!gAvailable) {
+        Log::Info("Screen capture needs a window; skipped {}", path);
+        return;
+    }
+    gRequests.push_back(path);
+}
+
+void RunPendingCaptures() {
+    std::vector<std::string> requests;
+    requests.swap(gRequests);
+    for (const std::string& path : requests) {
+        if (CaptureFramePng(path)) {
+            Log::Info("Saved screenshot {}", path);
+        }
+    }
+}
+
+void SetScreenCaptureAvailable(bool available) {
+    gAvailable = available;
+    if (!available) {
+        gRequests.clear();
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace kivo {
+
+// Writes the bound read framebuffer's bottom-left width x height pixels to a
+// PNG file (RGB, top row first), creating its folder. Needs a current GL
+// context, so call it right after rendering.
+bool CaptureFramePng(const std::string& path, int width, int height, std::string* error = nullptr);
+// The same over the whole Screen.
+bool CaptureFramePng(const std::string& path, std::string* error = nullptr);
+
+// Saves the next rendered frame to `path`; for game code, which runs before
+// the frame is drawn. Without a window the request is logged and dropped.
+void RequestScreenCapture(const std::string& path);
+// Performs the requested captures; the desktop loop calls it after rendering.
+void RunPendingCaptures();
+// Whether a desktop loop is running that will perform requests.
+void SetScreenCaptureAvailable(bool available);
+
+}  // namespace kivo

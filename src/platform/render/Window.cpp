@@ -1,0 +1,204 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+
+namespace kivo {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoInitialised = false;
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    Close();
+}
+
+std::string Window::DisplayProblem() {
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    }
+    return "";
+}
+
+bool Window::Open(const WindowOptions& options, std::string* error) {
+    std::string problem = DisplayProblem();
+    bool offscreen = false;
+    if (!problem.empty()) {
+        if (!options.allowOffscreen) {
+            *error = problem;
+            return false;
+        }
+        offscreen = true;
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = std::string("no display (") + SDL_GetError() + ")";
+        if (!options.allowOffscreen) {
+            *error = problem;
+            return false;
+        }
+        offscreen = true;
+    }
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            *error = problem + "; offscreen drawing failed too (" + SDL_GetError() + ")";
+            return false;
+        }
+        Log::Info("No display: drawing offscreen");
+    }
+    impl_->videoInitialised = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    // Multisampled first; some drivers refuse it, then plain.
+    for (int samples : {options.samples, 0}) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        impl_->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+        if (!impl_->window) {
+            continue;
+        }
+        impl_->context = SDL_GL_CreateContext(impl_->window);
+        if (impl_->context) {
+            break;
+        }
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+        if (samples <= 1) {
+            break;
+        }
+    }
+    if (!impl_->window || !impl_->context) {
+        *error = std::string("cannot create an OpenGL 3.3 window (") + SDL_GetError() + ")";
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    if (epoxy_gl_version() < 33) {
+        *error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+        Close();
+        return false;
+    }
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1);
+    } else if (!options.vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
+    SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
+    quit_ = false;
+    Log::Info("Window {}x{} on {}", drawableWidth_, drawableHeight_,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+void Window::Close() {
+    if (impl_->context) {
+        SDL_GL_DeleteContext(impl_->context);
+        impl_->context = nullptr;
+    }
+    if (impl_->window) {
+        SDL_DestroyWindow(impl_->window);
+        impl_->window = nullptr;
+    }
+    if (impl_->videoInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        impl_->videoInitialised = false;
+    }
+}
+
+bool Window::isOpen() const {
+    return impl_->window != nullptr;
+}
+
+SDL_Window* Window::sdlWindow() const {
+    return impl_->window;
+}
+
+void* Window::glContext() const {
+    return impl_->context;
+}
+
+void Window::PumpEvents() {
+    if (onBeginFrame) {
+        onBeginFrame();
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (eventFilter && eventFilter(e)) {
+            continue;
+        }
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (onFocus) {
+                            onFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (onPause) {
+                            onPause(e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                    !e.key.repeat && !(onBack && onBack())) {
+                    quit_ = true;
+                }
+                break;
+            default:
+                break;
+        }
+        if (onEvent) {
+            onEvent(e);
+        }
+    }
+}
+
+void Window::SwapBuffers() {
+    if (impl_->window) {
+        SDL_GL_SwapWindow(impl_->window);
+    }
+}
+
+}  // namespace kivo

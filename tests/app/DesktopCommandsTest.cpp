@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/DemoScene.h"
+#include "platform/base/Color.h"
+#include "platform/render/Xvfb.h"
+
+namespace kivo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunProcess;
+using testing::XvfbDisplay;
+
+const std::map<std::string, std::optional<std::string>> kNoDisplay = {
+    {"DISPLAY", std::nullopt},
+    {"WAYLAND_DISPLAY", std::nullopt},
+    {"SDL_VIDEODRIVER", std::nullopt},
+};
+
+class DesktopCommandsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { fs::remove(out_); }
+    std::string out_ =
+        (fs::temp_directory_path() / ("kivo-shot-" + std::to_string(getpid()) + ".png")).string();
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
+    XvfbDisplay xvfb;
+    if (xvfb.display().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    auto env = kNoDisplay;
+    env["DISPLAY"] = xvfb.display();
+    const auto run = RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--frames", "30",
+                                 "--width", "540", "--height", "1170", "--seed", "7"},
+                                env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(out_), std::string::npos);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 1170);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    // The player's runner is the only strongly red thing in the middle of the lower half.
+    int red = 0;
+    for (int y = h / 2; y < h * 9 / 10; ++y) {
+        for (int x = w * 35 / 100; x < w * 65 / 100; ++x) {
+            const Rgb p = at(x, y);
+            red += p.r > 150 && p.r > p.g + 70 && p.r > p.b + 70;
+        }
+    }
+    EXPECT_GT(red, w * h / 100) << "red pixels: " << red;
+    // The sky at the top is the sky gradient, not the clear (horizon) colour.
+    const Rgb top = at(w / 2, 2);
+    EXPECT_GT(top.b, top.r + 20);
+    stbi_image_free(data);
+}
+
+TEST_F(DesktopCommandsTest, ScreenshotDrawsOffscreenWithoutAnyDisplay) {
+    const auto run = RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--frames", "1",
+                                 "--width", "90", "--height", "195"},
+                                kNoDisplay);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 90);
+    EXPECT_EQ(h, 195);
+    stbi_image_free(data);
+}
+
+TEST_F(DesktopCommandsTest, PlayWithoutADisplayPointsToTheSimulator) {
+    for (const char* args : {"play", ""}) {
+        std::vector<std::string> argv = {KIVO_BINARY};
+        if (*args) {
+            argv.push_back(args);
+        }
+        const auto run = RunProcess(argv, kNoDisplay);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("kivo sim"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(DesktopCommandsTest, HelpStillPrintsTheCommands) {
+    const auto run = RunProcess({KIVO_BINARY, "--help"}, kNoDisplay);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("play"), std::string::npos);
+    EXPECT_NE(run.out.find("screenshot"), std::string::npos);
+}
+
+TEST_F(DesktopCommandsTest, ScreenshotNeedsAnOutputFile) {
+    const auto run = RunProcess({KIVO_BINARY, "screenshot"}, kNoDisplay);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--out"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace kivo

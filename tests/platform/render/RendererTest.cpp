@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/base/Screen.h"
+#include "platform/object/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Desktop.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Xvfb.h"  // tests/platform/render
+#include "platform/time/Engine.h"
+
+namespace kivo {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    // Pixel at a screen point (from the bottom-left, as cameras give them).
+    Color At(const Vector3& screen) const {
+        const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+        const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+};
+
+Picture Load(const std::string& path) {
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &pic.width, &pic.height, &channels, 3);
+    if (data) {
+        pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
+        stbi_image_free(data);
+    }
+    return pic;
+}
+
+// Draws in-process on a private X server (or offscreen through EGL when
+// Xvfb is not installed).
+class RendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = std::make_unique<testing::XvfbDisplay>();
+        if (const char* d = std::getenv("DISPLAY")) {
+            oldDisplay_ = d;
+        }
+        if (!xvfb_->display().empty()) {
+            setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (oldDisplay_.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        }
+        xvfb_.reset();
+    }
+    void TearDown() override {
+        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        std::filesystem::remove(path_);
+    }
+
+    Picture Render(int frames, int width, int height) {
+        Desktop desktop(engine);
+        WindowOptions options;
+        options.hidden = true;
+        options.width = 64;
+        options.height = 64;
+        options.allowOffscreen = true;
+        std::string error;
+        EXPECT_TRUE(desktop.Open(options, &error)) << error;
+        EXPECT_TRUE(desktop.RenderFramesToPng(frames, width, height, path_, &error)) << error;
+        return Load(path_);
+    }
+
+    MeshRenderer& Box(const Vector3& position, const Vector3& scale, const Color& color) {
+        GameObject& o = engine.scene().CreateGameObject("Box");
+        o.transform().SetPosition(position);
+        o.transform().SetLocalScale(scale);
+        Material m = Material::Unlit(color);
+        return o.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {1, 1, 1}}, m);
+    }
+
+    Engine engine;
+    std::string path_ = (std::filesystem::temp_directory_path() /
+                         ("kivo-render-" + std::to_string(getpid()) + ".png"))
+                            .string();
+    static inline std::unique_ptr<testing::XvfbDisplay> xvfb_;
+    static inline std::string oldDisplay_;
+};
+
+bool Near(const Color& a, const Color& b) {
+    return std::fabs(a.r - b.r) < 0.08f && std::fabs(a.g - b.g) < 0.08f &&
+           std::fabs(a.b - b.b) < 0.08f;
+}
+
+TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
+    RenderSettings::Of(engine.scene()).fog = false;
+    GameObject& eye = engine.scene().CreateGameObject("Camera");
+    Camera& cam = eye.AddComponent<Camera>();
+    const Color red = Color::Hex(0xe03030), blue = Color::Hex(0x3050e0),
+                green = Color::Hex(0x30c050);
+    Box({2, 0, 8}, {1.5f, 1.5f, 1.5f}, red);
+    Box({-2, 0, 8}, {1.5f, 1.5f, 1.5f}, blue);
+    // Mirrored by its scale: its faces must still face out.
+    Box({0, -2.5f, 8}, {-1.5f, 1.5f, 1.5f}, green);
+
+    Screen::SetSize(200, 400);
+    const Vector3 redAt = cam.WorldToScreenPoint({2, 0, 8});
+    const Vector3 blueAt = cam.WorldToScreenPoint({-2, 0, 8});
+    const Vector3 greenAt = cam.WorldToScreenPoint({0, -2.5f, 8});
+    EXPECT_GT(redAt.x, 100);
+    EXPECT_LT(blueAt.x, 100);
+
+    const Picture pic = Render(1, 200, 400);
+    ASSERT_EQ(pic.width, 200);
+    ASSERT_EQ(pic.height, 400);
+    EXPECT_TRUE(Near(pic.At(redAt), red));
+    EXPECT_TRUE(Near(pic.At(blueAt), blue));
+    EXPECT_TRUE(Near(pic.At(greenAt), green));
+    // Above the horizon is sky, bluer upwards, not the clear colour.
+    const RenderSettings& sky = RenderSettings::Of(engine.scene());
+    const Color top = pic.At({100, 399, 0});
+    EXPECT_FALSE(Near(top, sky.skyHorizon));
+    EXPECT_GT(top.b, top.r);
+}
+
+TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
+    GameObject& eye = engine.scene().CreateGameObject("Camera");
+    eye.transform().SetPosition({0, 8, -6});
+    eye.transform().SetEulerAngles({45, 0, 0});
+    Camera& cam = eye.AddComponent<Camera>();
+    GameObject& sun = engine.scene().CreateGameObject("Sun");
+    sun.transform().SetEulerAngles({90, 0, 0});  // straight down
+    sun.AddComponent<Light>();
+    GameObject& ground = engine.scene().CreateGameObject("Ground");
+    ground.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Plane, {40, 0, 40}},
+                                      Material::Lit(Color::White()));
+    GameObject& roof = engine.scene().CreateGameObject("Roof");
+    roof.transform().SetPosition({-2, 3, 2});
+    roof.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {2, 0.2f, 2}},
+                                    Material::Lit(Color::White()));
+
+    Screen::SetSize(200, 400);
+    const Color shaded = Render(1, 200, 400).At(cam.WorldToScreenPoint({-2, 0, 2}));
+    const Color lit = Load(path_).At(cam.WorldToScreenPoint({2, 0, 2}));
+    EXPECT_LT(shaded.r, lit.r - 0.1f);
+    EXPECT_GT(shaded.r, 0.2f);  // soft, not black
+}
+
+}  // namespace
+}  // namespace kivo
