@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "characters/Character.h"
+#include "characters/FollowTransform.h"
 #include "characters/InputController.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
@@ -17,6 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/time/Engine.h"
 #include "results/ResultScreen.h"
 #include "screens/UIController.h"
@@ -103,6 +105,16 @@ void Tune(Tuning::Section t, CameraManager& c) {
     t.Read("relativeFinalCameraPosition", c.relativeFinalCameraPosition);
 }
 
+void Tune(Tuning::Section t, FollowTransform& c) {
+    t.Read("followSpeed", c.followSpeed);
+    t.Read("followBoundsMin", c.followBoundsMin);
+    t.Read("followBoundsMax", c.followBoundsMax);
+    t.Read("hasBoundX", c.hasBoundX);
+    t.Read("hasBoundY", c.hasBoundY);
+    t.Read("hasBoundZ", c.hasBoundZ);
+    t.Read("isAttached", c.isAttached);
+}
+
 void Tune(Tuning::Section t, Character& c) {
     t.Read("characterType", c.characterType);
     t.Read("deathHeight", c.deathHeight);
@@ -172,11 +184,18 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     skinAnimator.AddTransition("Win", "Run", "win", false);
     character.animator = &skinAnimator;
 
-    // The camera trails behind the runner and looks at it.
+    // The camera trails behind the runner; at the finish it turns to it.
     GameObject& camera = scene.CreateGameObject("Main Camera");
     camera.transform().SetPosition({0, 6, -8});
+    camera.transform().LookAt({0, 1, 2});
+    Camera& lens = camera.AddComponent<Camera>();
+    lens.mainCamera = true;
+    FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
+    follow.SetTargetTransform(&player.transform());
+    LookAtTarget& look = camera.AddComponent<LookAtTarget>();
+    look.SetTarget(&player.transform());
+    look.SetEnabled(false);
     Add<CameraManager>(camera, tuning, "CameraManager");
-    camera.AddComponent<LookAtTarget>().SetTarget(&player.transform());
 
     // The screens.
     GameObject& canvas = scene.CreateGameObject("Canvas");
