@@ -26,6 +26,9 @@ struct DesktopCommands {
 void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--level", choice.level, "Level to show")->check(CLI::PositiveNumber);
     command->add_option("--seed", choice.seed, "Seed of the random generator");
+    command->add_option("--scene", choice.scene,
+                        "Scene to show: Demo (the default), Skins, Skins/Run, Skins/Win, "
+                        "Skins/Opening");
 }
 
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
