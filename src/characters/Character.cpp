@@ -1,15 +1,48 @@
 #include "characters/Character.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
+#include "characters/AIController.h"
+#include "characters/CharacterMovement.h"
+#include "characters/CharacterVFX.h"
 #include "core/GameEventsSystem.h"
+#include "course/DeathBox.h"
+#include "course/Obstacle.h"
 #include "match/GameLoop.h"
 #include "match/GameManager.h"
 #include "match/LevelData.h"
 #include "match/Respawnable.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "services/VibroControllerHelper.h"
 
 namespace kivo {
+
+namespace {
+
+bool IsFinished() {
+    GameManager* manager = GameManager::Instance();
+    return manager && manager->GetGameState() == GameState::Finished;
+}
+
+// The unit vector from `from` to `to`; zero when they (nearly) coincide.
+Vector3 DirectionBetween(const Vector3& from, const Vector3& to) {
+    Vector3 d = to - from;
+    float length = glm::length(d);
+    return length > 0.00001f ? d / length : Vector3(0, 0, 0);
+}
+
+// The rotation about the vertical axis, in (-180, 180] degrees.
+float SignedYaw(const Quaternion& rotation) {
+    float yaw = math::EulerAngles(rotation).y;
+    return yaw > 180 ? yaw - 360 : yaw;
+}
+
+}  // namespace
 
 int Character::Win() {
     static const int id = Animator::StringToHash("win");
@@ -17,12 +50,31 @@ int Character::Win() {
 }
 
 Respawnable* Character::GetRespawnable() const {
-    return GetComponent<Respawnable>();
+    // Found before the first frame; asked earlier, look it up.
+    return respawnable_ ? respawnable_.get() : GetComponent<Respawnable>();
+}
+
+Rigidbody* Character::Body() const {
+    return GetComponent<Rigidbody>();
 }
 
 void Character::Start() {
-    if (Respawnable* respawnable = GetRespawnable()) {
-        respawnable->SetRespawnEnabled(true);
+    Animator* a = animator.get();
+    Transform* hips = a ? a->transform().Find("Hips") : nullptr;
+    if (!hips) {
+        throw std::runtime_error("No hips found!");
+    }
+    hipsRigidBody = hips->gameObject().GetComponent<Rigidbody>();
+
+    isBot = GetComponent<AIController>() != nullptr;
+    movement = GetComponent<CharacterMovement>();
+    characterVfx = GetComponent<CharacterVFX>();
+    characterCollider = GetComponent<CapsuleCollider>();
+    respawnable_ = GetComponent<Respawnable>();
+
+    SetRagdollEnabled(false);
+    if (Respawnable* r = respawnable_.get()) {
+        r->SetRespawnEnabled(true);
     }
     GameEventsSystem<GameLoopEvent, bool>::Instance().Subscribe(
         GameLoopEvent::GameStarted, {this, &Character::OnGameStarted}, true);
@@ -31,6 +83,10 @@ void Character::Start() {
 }
 
 void Character::FixedUpdate() {
+    if (isActive && transform().position().y < deathHeight) {
+        Die(DeathType::Fall);
+        return;
+    }
     GameManager* manager = GameManager::Instance();
     if (!manager) {
         return;
@@ -43,19 +99,161 @@ void Character::FixedUpdate() {
     manager->UpdateProgress(this, progress);
 }
 
-void Character::OnGameStarted(bool) {
-    characterStartPosition = transform().position().z;
+void Character::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().GetComponent<DeathBox>()) {
+        Die(DeathType::Fall);
+    }
 }
 
-void Character::OnBotLevelCompleted(Character* character) {
-    if (character == this) {
-        OnFinishReached();
+void Character::OnCollisionEnter(const Collision& collision) {
+    if (!isActive && !IsFinished()) {
+        return;
+    }
+    GameObject* other = collision.gameObject;
+    if (Obstacle* obstacle = other ? other->GetComponent<Obstacle>() : nullptr;
+        obstacle && obstacle->IsDeadlyForPlayer(this)) {
+        if (shouldStopObstacleAnimationOnCollision) {
+            if (Animator* obstacleAnimator = obstacle->GetAnimator()) {
+                obstacleAnimator->SetEnabled(false);
+            }
+        }
+        Die(DeathType::Normal);
+        return;
+    }
+    if (!other) {
+        return;
+    }
+    if (Character* racer = other->GetComponent<Character>()) {
+        OnCharactersCollision(*racer, collision);
+    } else {
+        OnCosmeticObstacleCollision(collision, *other);
+    }
+}
+
+void Character::OnCharactersCollision(Character& other, const Collision& collision) {
+    GameManager* manager = GameManager::Instance();
+    const bool otherIsPlayer = manager && manager->PlayerCharacter() == &other;
+    PlayVibroOnCollision(other.gameObject().layer(), true);
+    if (IsFinished()) {
+        if (Animator* a = animator.get()) {
+            a->SetEnabled(false);
+        }
+        SetRagdollEnabled(true);
+        return;
+    }
+    Rigidbody* otherBody = collision.rigidbody;
+    Rigidbody* body = Body();
+    if (!otherBody || !body) {
+        return;
+    }
+    Vector3 direction = DirectionBetween(body->position(), otherBody->position());
+    float ahead = glm::dot(direction, math::kForward);
+    if (ahead <= 0) {
+        return;
+    }
+    float angle = std::acos(std::min(ahead, 1.0f)) * math::kRad2Deg;
+    if (otherIsPlayer && std::fabs(SignedYaw(other.transform().rotation())) >
+                             rotationOfCharacterThatPreventsForceApplication) {
+        return;
+    }
+    float magnitude = angle < forceAngleInDegrees ? forceValueOnCharacterCollision
+                                                  : angleForceValueOnCharacterCollision;
+    otherBody->AddForce(direction * magnitude, ForceMode::Impulse);
+}
+
+void Character::OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit) {
+    if (Rigidbody* hitBody = collision.rigidbody) {
+        Vector3 direction = DirectionBetween(transform().position(), hitBody->position());
+        hitBody->AddForce(direction * forceValueOnCollision, ForceMode::Impulse);
+    }
+    PlayVibroOnCollision(hit.layer(), false);
+}
+
+void Character::PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision) const {
+    if (isBot) {
+        return;
+    }
+    if (isBetweenCharacterCollision) {
+        VibroControllerHelper::PlayLong();
+    } else if (objectLayer != TABLE_LAYER) {
+        VibroControllerHelper::PlayShort();
+    }
+}
+
+void Character::Die(DeathType type) {
+    if (!isBot) {
+        VibroControllerHelper::PlayLong();
+    }
+    if (CharacterMovement* m = movement.get()) {
+        m->SetIsEnabled(false);
+    }
+    if (Animator* a = animator.get()) {
+        a->SetEnabled(false);
+    }
+    if (CharacterVFX* vfx = characterVfx.get()) {
+        vfx->ShowDeathEffect(type);
+    }
+    if (CapsuleCollider* c = characterCollider.get()) {
+        c->SetEnabled(false);
+    }
+    SetRagdollEnabled(true);
+    if (Rigidbody* body = Body()) {
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3(0, 0, 0));
+    }
+    GameEventsSystem<GameLoopEvent, Character*>::Instance().Raise(GameLoopEvent::EndGame, this);
+    isActive = false;
+}
+
+void Character::OnWin() {
+    if (IsFinished()) {
+        return;
+    }
+    if (Animator* a = animator.get()) {
+        a->SetEnabled(true);
+        a->SetBool(Win(), true);
+    }
+    if (CharacterMovement* m = movement.get()) {
+        m->SetIsEnabled(false);
+    }
+    if (Rigidbody* body = Body()) {
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3(0, 0, 0));
+        body->SetAngularVelocity(Vector3(0, 0, 0));
+    }
+    if (CapsuleCollider* c = characterCollider.get()) {
+        c->SetEnabled(false);
     }
 }
 
 void Character::OnFinishReached() {
-    if (Respawnable* respawnable = GetRespawnable()) {
-        respawnable->SetRespawnEnabled(false);
+    if (Respawnable* r = GetRespawnable()) {
+        r->SetRespawnEnabled(false);
+    }
+}
+
+void Character::OnRespawn(const Vector3& position) {
+    Animator* a = animator.get();
+    if (!a) {
+        return;
+    }
+    if (CharacterMovement* m = movement.get()) {
+        m->SetIsEnabled(true);
+    }
+    a->SetBool(Win(), false);
+    a->SetEnabled(true);
+    if (CapsuleCollider* c = characterCollider.get()) {
+        c->SetEnabled(true);
+    }
+    SetRagdollEnabled(false);
+    isActive = true;
+    if (GameObject* skin = ragdoll.get()) {
+        skin->transform().SetPositionAndRotation(position, transform().rotation());
+    }
+    if (Rigidbody* hips = hipsRigidBody.get()) {
+        hips->SetPosition(position);
+        hips->SetRotation(math::Identity());
+        hips->SetVelocity(Vector3(0, 0, 0));
     }
 }
 
@@ -64,32 +262,41 @@ void Character::OnPreDestroy() {
         GameLoopEvent::GameStarted, {this, &Character::OnGameStarted});
 }
 
+void Character::SetRagdollEnabled(GameObject& object, bool isEnabled) {
+    for (Rigidbody* body : object.GetComponentsInChildren<Rigidbody>(true)) {
+        body->SetDetectCollisions(isEnabled);
+        body->SetIsKinematic(!isEnabled);
+    }
+}
+
+void Character::SetRagdollEnabled(bool isEnabled) {
+    if (GameObject* skin = ragdoll.get()) {
+        SetRagdollEnabled(*skin, isEnabled);
+    }
+}
+
+void Character::UpdateRagdoll(GameObject* newRagdoll) {
+    ragdoll = newRagdoll;
+}
+
 void Character::SetIsActive(bool value) {
     isActive = value;
     if (Animator* a = animator.get()) {
         a->SetEnabled(false);
     }
-}
-
-void Character::OnWin() {
-    GameManager* manager = GameManager::Instance();
-    if (manager && manager->GetGameState() == GameState::Finished) {
-        return;
-    }
-    if (Animator* a = animator.get()) {
-        a->SetEnabled(true);
-        a->SetBool(Win(), true);
+    if (CharacterMovement* m = movement.get()) {
+        m->SetIsEnabled(value);
     }
 }
 
-void Character::OnRespawn(const Vector3&) {
-    Animator* a = animator.get();
-    if (!a) {
-        return;
+void Character::OnGameStarted(bool) {
+    characterStartPosition = transform().position().z;
+}
+
+void Character::OnBotLevelCompleted(Character* character) {
+    if (character == this) {
+        OnFinishReached();
     }
-    a->SetBool(Win(), false);
-    a->SetEnabled(true);
-    isActive = true;
 }
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "characters/DeathType.h"
+#include "characters/IRespanable.h"
 #include "platform/base/Math.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Component.h"
@@ -8,18 +10,19 @@
 
 namespace kivo {
 
+class CapsuleCollider;
+class CharacterMovement;
+class CharacterVFX;
+class GameObject;
 class Respawnable;
+class Rigidbody;
+struct Collision;
 
-// Restores a racer after the respawn logic has put it back on the course.
-class IRespanable {
-  public:
-    virtual ~IRespanable() = default;
-    virtual void OnRespawn(const Vector3& position) = 0;
-};
-
-// One racer on the course: the player's runner or a bot. Reports its progress
-// along the course to the standings every physics step, plays the victory
-// pose and restores itself after a respawn.
+// One racer on the course: the player's runner or a bot. Dies when it falls
+// below its death height, enters a death box or touches a deadly obstacle;
+// pushes what it runs into; reports its progress along the course to the
+// standings every physics step; plays the victory pose; and restores itself
+// after the respawn logic has put it back on the course.
 class Character : public Component, public IRespanable {
   public:
     // Physics layer of the course surface.
@@ -29,18 +32,44 @@ class Character : public Component, public IRespanable {
 
     CharacterType characterType = CharacterType::Pepper;
     Ref<Animator> animator;
+    // A deadly obstacle that kills this racer also stops its animation.
+    bool shouldStopObstacleAnimationOnCollision = false;
     float deathHeight = -5;
+    // The skin's root; every body in it and below is part of the ragdoll.
+    Ref<GameObject> ragdoll;
+    // Impulse on a loose body the racer runs into.
+    float forceValueOnCollision = 300;
+    // Impulses on a racer ahead: hit within forceAngleInDegrees of straight
+    // ahead, and at a wider angle.
+    float forceValueOnCharacterCollision = 300;
+    float angleForceValueOnCharacterCollision = 300;
+    float forceAngleInDegrees = 30;
+    // A player's runner turned further than this (degrees, about the vertical)
+    // is not pushed by a bot.
+    float rotationOfCharacterThatPreventsForceApplication = 60;
+    Ref<CapsuleCollider> characterCollider;
     // The racer's z at the last GameLoopEvent::GameStarted.
     float characterStartPosition = 0;
+    Ref<CharacterMovement> movement;
+    Ref<CharacterVFX> characterVfx;
+    Ref<Rigidbody> hipsRigidBody;
     bool isBot = false;
     bool isActive = true;
 
+    void Die(DeathType type);
     void OnWin();
     // A bot that completed the level is not respawned any more.
     void OnFinishReached();
     void OnRespawn(const Vector3& position) override;
     // Drops this racer's game-start handler; called before a bot is destroyed.
     void OnPreDestroy();
+
+    // For every body in `object` and below: collisions on and simulated when
+    // enabled, collisions off and kinematic otherwise.
+    static void SetRagdollEnabled(GameObject& object, bool isEnabled);
+    void SetRagdollEnabled(bool isEnabled);
+    void UpdateAnimator(Animator* newAnimator) { animator = newAnimator; }
+    void UpdateRagdoll(GameObject* newRagdoll);
 
     bool IsActive() const { return isActive; }
     void SetIsActive(bool value);
@@ -52,10 +81,18 @@ class Character : public Component, public IRespanable {
 
     void Start() override;
     void FixedUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnCollisionEnter(const Collision& collision) override;
 
   private:
     void OnGameStarted(bool);
     void OnBotLevelCompleted(Character* character);
+    void OnCharactersCollision(Character& other, const Collision& collision);
+    void OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit);
+    void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision) const;
+    Rigidbody* Body() const;
+
+    Ref<Respawnable> respawnable_;
 };
 
 }  // namespace kivo

@@ -37,6 +37,10 @@ void CharacterVFX::OnDestroy() {
     }
 }
 
+void CharacterVFX::SetDeathVFX(ParticleSystem* effect) {
+    defaultDeathEffect = effect;
+}
+
 void CharacterVFX::ShowDeathEffect(DeathType type) {
     ParticleSystem* effect = nullptr;
     if (type == DeathType::Normal) {

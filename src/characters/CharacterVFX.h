@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Pool.h"
-#include "course/DeathType.h"
+#include "characters/DeathType.h"
 #include "platform/object/Component.h"
 #include "platform/object/ObjectTemplate.h"
 #include "platform/object/Ref.h"
@@ -29,7 +29,7 @@ class CharacterVFX : public Component {
     std::map<DeathType, Pool> pools;
 
     void ShowDeathEffect(DeathType type);
-    void SetDeathVFX(ParticleSystem* effect) { defaultDeathEffect = effect; }
+    void SetDeathVFX(ParticleSystem* effect);
 
     // Throws "defaultDeathEffect not set!" when the template gave no effect.
     void Awake() override;

@@ -1,17 +1,51 @@
 #pragma once
 
+#include "characters/InputData.h"
 #include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Ref.h"
+#include "platform/ui/EventSystem.h"
 
 namespace kivo {
 
-// The player's touch steering. Holds the one-shot start press armed by the
-// start control.
+class CharacterMovement;
+class ITouchCamera;
+
+// The player's hold-and-drag steering: a finger held on the course runs the
+// runner, its position across the screen steers, lifting it stops. Feeds the
+// runner's movement every frame.
 class InputController : public Component {
   public:
+    // All zero: not pressed.
+    static inline const InputData emptyInput{};
+
+    // The camera's object; it carries the ITouchCamera the touches are cast through.
+    Ref<GameObject> touchesTargetCamera;
+    // Answers whether a pointer is over the interface; the current one when unset.
+    Ref<ui::EventSystem> eventSystem;
+    // A touch began over the interface; it may still press once it rests outside it.
+    bool hasMouseDownRequest = false;
+    Ref<CharacterMovement> movement;
+    bool isPressed = false;
+    // One-shot: the next touch presses even over the interface.
+    bool onStartPressed = false;
+    float startCameraOffset = 0;
+    Ref<GameObject> cameraTransform;
+    int _controlFingerId = -1;
+
     bool OnStartPressed() const { return onStartPressed; }
     void SetOnStartPressed(bool value) { onStartPressed = value; }
 
-    bool onStartPressed = false;
+    // Reads this frame's touches.
+    InputData GetInput();
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    const ITouchCamera* Camera() const;
+    bool IsOverInterface(int fingerId) const;
+    bool RayHitsCourse(const Vector2& screenPoint) const;
 };
 
 }  // namespace kivo

@@ -14,7 +14,11 @@ class GameObject;
 // Builds block templates from their authored layout: a root carrying
 // BlockRoot with the block's size, and one named child per piece at its local
 // pose, carrying the piece's data component (BotSpawner for bot spawners,
-// disabled, with one child transform per spawn point).
+// disabled, with one child transform per spawn point) and the piece's working
+// parts: tables are static boxes on TABLE_LAYER; obstacles carry Obstacle and
+// their shapes on OBSTACLE_LAYER, and when they move a kinematic body and an
+// ObstacleAnimator; sponges are damped bodies with a volume; jewels,
+// checkpoints, death boxes and finishing tables are trigger volumes.
 class BlockTemplateBuilder {
   public:
     static constexpr int OBSTACLE_LAYER = 10;

@@ -57,12 +57,16 @@ void LevelGenerator::UseCatalogue(std::shared_ptr<const CourseCatalogue> catalog
     isDebugEnabled = t.isDebugEnabled;
     requiredHardBlocksCount = t.requiredHardBlocksCount;
     preinstalledLevels = catalogue_->preinstalledLevels();
+    if (awake_ && isEnabled) {
+        BuildRuntimeCatalogue();
+    }
 }
 
 void LevelGenerator::Awake() {
     if (!isEnabled) {
         return;
     }
+    awake_ = true;
     startPosition_ = transform().position();
     BuildRuntimeCatalogue();
 }

@@ -9,6 +9,7 @@
 #include "course/BlocksGroup.h"
 #include "course/LevelGenerationData.h"
 #include "course/LevelSequenceData.h"
+#include "match/ILevelGenerator.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
@@ -26,7 +27,10 @@ class GameObject;
 //
 // Set the fields (UseCatalogue does it from the authored content) before the
 // component wakes: the runtime catalogue is built in Awake.
-class LevelGenerator : public Component {
+//
+// In the game scene it sits on the game manager's object, which calls
+// GenerateCourse (ILevelGenerator) with the level system's current level.
+class LevelGenerator : public Component, public ILevelGenerator {
   public:
     bool isEnabled = true;
     bool shouldGenerateBots = true;
@@ -51,13 +55,16 @@ class LevelGenerator : public Component {
     std::vector<LevelSequenceData> preinstalledLevels;
 
     // Points the asset fields at the catalogue, copies its tuning values and
-    // keeps it alive as long as this generator.
+    // keeps it alive as long as this generator. After Awake it also rebuilds
+    // the runtime catalogue (skip counters start again at 0).
     void UseCatalogue(std::shared_ptr<const CourseCatalogue> catalogue);
 
     void Awake() override;
 
     // Destroys the previous course and builds the one for `level`.
     LevelGenerationData GenerateLevel(int level);
+    // GenerateLevel's LevelLength.
+    float GenerateCourse(int level) override { return GenerateLevel(level).LevelLength(); }
 
     Vector3 StartPosition() const { return startPosition_; }
     void SetStartPosition(const Vector3& position) { startPosition_ = position; }
@@ -95,6 +102,7 @@ class LevelGenerator : public Component {
     std::vector<Block> lastSequence_;
     std::vector<Block> lastBotBlocks_;
     std::shared_ptr<const CourseCatalogue> catalogue_;
+    bool awake_ = false;
 };
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #include "match/GameManager.h"
 
+#include "platform/prefs/Preferences.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Random.h"
 #include "platform/object/Scene.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 #include "results/IResultScreen.h"
@@ -219,6 +222,8 @@ void GameManager::ContinueToNextLevel() {
     }
     GameEventsSystem<GameLoopEvent, bool>::Instance().Raise(GameLoopEvent::ContinueGame, true);
     RaiseMainMenu();
+    // A quiet moment between races: fold the write-ahead log into the store.
+    Preferences::Checkpoint();
 }
 
 void GameManager::GoToLevel(int levelNumber) {

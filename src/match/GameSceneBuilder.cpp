@@ -3,10 +3,16 @@
 #include <cstdlib>
 
 #include "characters/Character.h"
+#include "characters/CharacterMovement.h"
 #include "characters/FollowTransform.h"
 #include "characters/InputController.h"
+#include "characters/RunnerTemplates.h"
+#include "characters/TouchCamera.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
+#include "course/CourseCatalogue.h"
+#include "course/LevelGenerator.h"
+#include "match/BotGenerator.h"
 #include "match/CameraManager.h"
 #include "match/GameManager.h"
 #include "match/LevelSystem.h"
@@ -15,9 +21,11 @@
 #include "match/Respawnable.h"
 #include "match/RespawnablesManager.h"
 #include "match/Tuning.h"
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Engine.h"
 #include "results/ResultScreen.h"
@@ -117,7 +125,26 @@ void Tune(Tuning::Section t, FollowTransform& c) {
 
 void Tune(Tuning::Section t, Character& c) {
     t.Read("characterType", c.characterType);
+    t.Read("shouldStopObstacleAnimationOnCollision", c.shouldStopObstacleAnimationOnCollision);
     t.Read("deathHeight", c.deathHeight);
+    t.Read("forceValueOnCollision", c.forceValueOnCollision);
+    t.Read("forceValueOnCharacterCollision", c.forceValueOnCharacterCollision);
+    t.Read("angleForceValueOnCharacterCollision", c.angleForceValueOnCharacterCollision);
+    t.Read("forceAngleInDegrees", c.forceAngleInDegrees);
+    t.Read("rotationOfCharacterThatPreventsForceApplication",
+           c.rotationOfCharacterThatPreventsForceApplication);
+}
+
+void Tune(Tuning::Section t, CharacterMovement& c) {
+    t.Read("forwardSpeed", c.forwardSpeed);
+    t.Read("rotationSpeed", c.rotationSpeed);
+    t.Read("rotationSpeedModifier", c.rotationSpeedModifier);
+    t.Read("maxYawRotation", c.maxYawRotation);
+    t.Read("maxPositionOffset", c.maxPositionOffset);
+    t.Read("accelerationModifier", c.accelerationModifier);
+    t.Read("deccelerationModifier", c.deccelerationModifier);
+    t.Read("shouldInstatlySpeedUp", c.shouldInstatlySpeedUp);
+    t.Read("maxCharacterSpeed", c.maxCharacterSpeed);
 }
 
 void Tune(Tuning::Section t, Respawnable& c) {
@@ -135,6 +162,14 @@ void Tune(Tuning::Section t, UIController& c) {
 template <typename T>
 T& Add(GameObject& object, Tuning& tuning, const char* name) {
     T& component = object.AddComponent<T>();
+    Tune(tuning.Component(name), component);
+    return component;
+}
+
+// Tunes a component the object already carries.
+template <typename T>
+T& Retune(GameObject& object, Tuning& tuning, const char* name) {
+    T& component = *object.GetComponent<T>();
     Tune(tuning.Component(name), component);
     return component;
 }
@@ -171,20 +206,18 @@ void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
 namespace {
 
 void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning) {
-    // The player's runner, with its skin.
-    GameObject& player = scene.CreateGameObject("Player");
-    Character& character = Add<Character>(player, tuning, "Character");
-    player.AddComponent<InputController>();
-    Add<Respawnable>(player, tuning, "Respawnable");
-    GameObject& skin = scene.CreateGameObject("Skin", &player.transform());
-    Animator& skinAnimator = skin.AddComponent<Animator>();
-    skinAnimator.AddState("Run");
-    skinAnimator.AddState("Win");
-    skinAnimator.AddTransition("", "Win", "win", true);
-    skinAnimator.AddTransition("Win", "Run", "win", false);
-    character.animator = &skinAnimator;
+    RunnerTemplates::SetUpLayers(scene.GetSystem<PhysicsWorld>());
 
-    // The camera trails behind the runner; at the finish it turns to it.
+    // The player's runner, with its skin, from its template; the scene's
+    // tuning values go on top of the template's.
+    const RunnerTemplates runners;
+    GameObject& player = scene.Instantiate(runners.Player().objectTemplate);
+    Character& character = Retune<Character>(player, tuning, "Character");
+    Retune<CharacterMovement>(player, tuning, "CharacterMovement");
+    Retune<Respawnable>(player, tuning, "Respawnable");
+
+    // The camera trails behind the runner; at the finish it turns to it. The
+    // player's touches are cast through it.
     GameObject& camera = scene.CreateGameObject("Main Camera");
     camera.transform().SetPosition({0, 6, -8});
     camera.transform().LookAt({0, 1, 2});
@@ -196,6 +229,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     look.SetTarget(&player.transform());
     look.SetEnabled(false);
     Add<CameraManager>(camera, tuning, "CameraManager");
+    camera.AddComponent<TouchCamera>();
+    player.GetComponent<InputController>()->touchesTargetCamera = &camera;
 
     // The screens.
     GameObject& canvas = scene.CreateGameObject("Canvas");
@@ -249,6 +284,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     levelSystem.levelProgressViewHolder = &levelProgressBar;
     if (options.addLevelGenerator) {
         options.addLevelGenerator(managerObject);
+    } else if (options.course) {
+        managerObject.AddComponent<LevelGenerator>().UseCatalogue(options.course);
     }
     Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator");
     Add<StoreController>(managerObject, tuning, "StoreController");
@@ -262,6 +299,18 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 }
 
 }  // namespace
+
+std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& folder) {
+    // The bot templates live as long as the block templates that spawn them.
+    auto runners = std::make_shared<const RunnerTemplates>();
+    BlockTemplateBuilder builder;
+    builder.botSpawnerFactory = [runners](GameObject& object) -> BotSpawner& {
+        auto& generator = object.AddComponent<BotGenerator>();
+        generator.botTemplates = runners->Bots();
+        return generator;
+    };
+    return CourseCatalogue::Load(folder.empty() ? Assets::Path("course") : folder, builder);
+}
 
 void RegisterGameScene(Engine& engine, GameSceneOptions options) {
     engine.RegisterScene(

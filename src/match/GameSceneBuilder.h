@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace kivo {
 
+class CourseCatalogue;
 class Engine;
 class GameObject;
 class Scene;
@@ -14,7 +16,15 @@ struct GameSceneOptions {
     std::filesystem::path tuningFile;
     // Adds the course builder (an ILevelGenerator) to the game manager's object.
     std::function<void(GameObject& gameManagerObject)> addLevelGenerator;
+    // Without addLevelGenerator: the courses are generated from this catalogue
+    // (see LoadCourse) by a LevelGenerator on the game manager's object.
+    std::shared_ptr<const CourseCatalogue> course;
 };
+
+// The authored course catalogue in `folder` (assets/course of the game's
+// content by default), whose bot spawners fill their spawn points with the
+// runner templates' bots. Throws AssetError for content that does not fit.
+std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& folder = {});
 
 // assets/tuning.json of the game's authored content (KIVO_ASSETS_DIR, when
 // set, names the content folder).

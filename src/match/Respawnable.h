@@ -9,14 +9,20 @@
 namespace kivo {
 
 class Character;
+class Collider;
+class Rigidbody;
 
-// Remembers where a racer can be put back on the course and puts it there.
+// Remembers where a racer can be put back on the course (its start and the
+// newest checkpoints it passed) and puts it there.
 class Respawnable : public Component {
   public:
     struct RespawnData {
+        // Where the racer was when it entered the checkpoint (or its start).
         Vector3 position{0, 0, 0};
         // How far ahead of `position`, along the course, to respawn.
         float safeDistance = 0;
+        // The checkpoint's volume; none for the start entry.
+        Ref<Collider> collider;
     };
 
     // Half-width of the lateral range of a respawn.
@@ -29,20 +35,25 @@ class Respawnable : public Component {
     void Respawn(bool shouldSpawnOnStartPosition);
     // Moves the racer to `position` and lets it restore itself.
     void Respawn(const Vector3& position);
-    // Moves the racer to `position`, upright.
+    // Moves the racer to `position`, upright and at rest, with gravity on.
     void UpdateOnPosition(const Vector3& position);
 
     // Oldest first.
     const std::vector<RespawnData>& safeRespawnPositions() const { return safeRespawnPositions_; }
 
     void Start() override;
+    void OnTriggerEnter(Collider& other) override;
 
   private:
+    static constexpr size_t kMaxEntries = 3;
+
     void OnContinueGame(bool value);
-    RespawnData ChooseRespawnEntry() const;
-    RespawnData StartEntry() const { return {startPosition_, 0}; }
+    const RespawnData& ChooseRespawnEntry() const;
+    RespawnData StartEntry() const { return {startPosition_, 0, nullptr}; }
 
     Ref<Character> character_;
+    Ref<Rigidbody> rb_;
+    bool isBot_ = false;
     Vector3 startPosition_{0, 0, 0};
     std::vector<RespawnData> safeRespawnPositions_;
     bool respawnEnabled_ = false;

@@ -1,9 +1,11 @@
 #include "match/RespawnablesManager.h"
 
+#include "characters/AIController.h"
 #include "characters/Character.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameLoop.h"
 #include "match/Respawnable.h"
+#include "platform/object/GameObject.h"
 
 namespace kivo {
 
@@ -16,7 +18,7 @@ void RespawnablesManager::Respawn(Character* character, bool instantly) {
     if (!character) {
         return;
     }
-    if (Respawnable* respawnable = character->GetRespawnable()) {
+    if (Respawnable* respawnable = character->GetComponent<Respawnable>()) {
         respawnable->Respawn(instantly);
     }
 }
@@ -25,7 +27,7 @@ void RespawnablesManager::OnEndGame(Character* character) {
     if (!character) {
         return;
     }
-    float delay = character->IsBotController() ? botRespawnDelay : characterRespawnTimer;
+    float delay = character->GetComponent<AIController>() ? botRespawnDelay : characterRespawnTimer;
     StartCoroutine(ContinueGameFor(Ref<Character>(character), delay));
 }
 
@@ -35,8 +37,11 @@ Routine RespawnablesManager::ContinueGameFor(Ref<Character> character, float del
     if (!c) {
         co_return;
     }
-    if (Respawnable* respawnable = c->GetRespawnable()) {
+    if (Respawnable* respawnable = c->GetComponent<Respawnable>()) {
         respawnable->Respawn(false);
+    }
+    if (AIController* driver = c->GetComponent<AIController>()) {
+        driver->Reset();
     }
     GameEventsSystem<GameLoopEvent, Character*>::Instance().Raise(GameLoopEvent::CharacterRespawned,
                                                                   c);

@@ -1,35 +1,39 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/object/Component.h"
 
 namespace kivo {
 
-// A named sound: mono PCM samples in [-1, 1] at a sample rate.
-struct AudioClip {
-    std::string name;
-    int sampleRate = 44100;
-    std::vector<float> samples;
-
-    float length() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
-    }
-};
-
-// Plays clips on a scene object. One-shots play over each other and run on in
-// game time whether or not the source is muted: a muted source plays silence,
-// and unmuting it lets only what is left of its sounds be heard.
+// Plays clips on a scene object: `clip` with Play (looping when `loop`) and
+// one-shots over it. Sounds run on in game time whether or not the source is
+// muted: a muted source plays silence, and unmuting it lets only what is left
+// of its sounds be heard (nothing waits to start later). Hiding or disabling
+// the source stops its sounds; a hidden source plays nothing. While an audio
+// output is open the sounds also go to the device (volume and mute follow
+// within a frame).
 class AudioSource : public Component {
   public:
+    AudioSource();
+    ~AudioSource() override;
+
     bool mute = false;
     float volume = 1.0f;
+    AudioClip clip;
+    bool loop = false;
+    bool playOnAwake = false;
 
-    // Starts `clip` now, over whatever this source is playing.
-    void PlayOneShot(const AudioClip& clip, float volumeScale = 1.0f);
+    // Starts `oneShot` now, over whatever this source is playing.
+    void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
+    // Starts `clip` from its beginning, replacing the clip started before
+    // (one-shots go on).
+    void Play();
+    // Ends every sound of this source.
     void Stop();
 
     bool isPlaying() const { return !voices_.empty(); }
@@ -39,15 +43,26 @@ class AudioSource : public Component {
     // `sampleRate`, added to what is there); a muted source adds nothing.
     void Mix(std::span<float> out, int sampleRate) const;
 
+    void Awake() override;
     void Update() override;
+    void OnDisable() override;
 
   private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
         float volumeScale;
         double startedAt;
+        bool loop;
+        bool main;  // started by Play
+        uint64_t output;
     };
+    void Start(std::shared_ptr<const AudioClip> sound, float volumeScale, bool looping, bool main);
+    void SyncOutput();
+
     std::vector<Voice> voices_;
+    uint64_t owner_;
+    float pushedVolume_ = -1;
+    bool pushedMute_ = false;
 };
 
 }  // namespace kivo

@@ -63,19 +63,23 @@ Key MapKey(SDL_Keycode sym) {
     }
 }
 
-// The size of the window a finger event belongs to, or the known screen size.
-Vector2 WindowSize(Uint32 windowId) {
-    State& s = TheState();
-    if (windowId != 0 && SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
-            int width = 0;
-            int height = 0;
-            SDL_GetWindowSize(w, &width, &height);
-            if (width > 0 && height > 0) {
-                return {static_cast<float>(width), static_cast<float>(height)};
-            }
+// Takes the screen size from the window an event belongs to, when there is one.
+void RefreshScreenSize(Uint32 windowId) {
+    if (windowId == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        if (width > 0 && height > 0) {
+            SetScreenSize(width, height);
         }
     }
+}
+
+Vector2 ScreenSize() {
+    State& s = TheState();
     return {static_cast<float>(s.screenWidth), static_cast<float>(s.screenHeight)};
 }
 
@@ -120,7 +124,8 @@ void HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
         return;  // the mouse is taken from its own events
     }
     State& s = TheState();
-    Vector2 size = WindowSize(f.windowID);
+    RefreshScreenSize(f.windowID);
+    Vector2 size = ScreenSize();
     Vector2 position{f.x * size.x, (1.0f - f.y) * size.y};
     auto key = std::make_pair(static_cast<int64_t>(f.touchId), static_cast<int64_t>(f.fingerId));
     auto it = s.sdlFingers.find(key);
@@ -160,6 +165,7 @@ void CancelAllFingers() {
 }
 
 void HandleWindow(const SDL_WindowEvent& w) {
+    RefreshScreenSize(w.windowID);
     switch (w.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -195,6 +201,7 @@ void HandleSdlEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION: {
             const auto& m = event.motion;
+            RefreshScreenSize(m.windowID);
             Vector2 p = FromWindow(m.x, m.y);
             bool real = m.which != SDL_TOUCH_MOUSEID;
             QueueMouse(Event::Kind::MouseMove, 0, real, p);
@@ -206,6 +213,7 @@ void HandleSdlEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const auto& b = event.button;
+            RefreshScreenSize(b.windowID);
             Vector2 p = FromWindow(b.x, b.y);
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             int button = MouseButtonIndex(b.button);

@@ -1,7 +1,15 @@
 #pragma once
 
 // The desktop input path: the window's event loop hands every SDL event here.
-// Only the platform and the app include this header.
+// Only the platform and the app include this header. A desktop frame:
+//
+//   SDL_Event e;
+//   while (SDL_PollEvent(&e)) input::HandleSdlEvent(e);
+//   engine.Frame(dt);  // with engine.onInput = input::BeginFrame
+//
+// The screen size follows the window of the events (its size in window
+// coordinates, the same units as mouse positions); input::SetScreenSize sets
+// it before the first event.
 
 union SDL_Event;
 
@@ -14,7 +22,7 @@ namespace kivo::input {
 //   that SDL makes from the mouse (touch id -1) and mouse events that it makes
 //   from fingers are not used for touches, so nothing arrives twice;
 // - keys (the back key as Escape), typed text, mouse position and buttons;
-// - window resizes set the screen size; focus changes and minimising or
+// - window events set the screen size; focus changes and minimising or
 //   backgrounding are passed to the focus and pause handlers at once.
 // Touches, keys and buttons take effect at the next BeginFrame.
 void HandleSdlEvent(const SDL_Event& event);

@@ -28,6 +28,7 @@ void Joint::OnDisable() {
 
 void Joint::SetConnectedBody(Rigidbody* body) {
     connectedBody_ = body;
+    hasConnectedBody_ = body != nullptr;
     framesReady_ = false;
     Rebuild();
 }

@@ -26,6 +26,8 @@ class Joint : public Component {
     ~Joint() override;
 
     Rigidbody* connectedBody() const { return connectedBody_.get(); }
+    // Null ties the body to the world. A joint whose connected body is
+    // destroyed stays idle.
     void SetConnectedBody(Rigidbody* body);
     // Where the joint sits, in this object's local space.
     const Vector3& anchor() const { return anchor_; }
@@ -60,6 +62,7 @@ class Joint : public Component {
     Rigidbody* body_ = nullptr;  // the bodies the constraint was built for
     Rigidbody* builtConnected_ = nullptr;
     Ref<Rigidbody> connectedBody_;
+    bool hasConnectedBody_ = false;
     std::unique_ptr<btTypedConstraint> constraint_;
     // Joint frames in body space, fixed when the joint is first set up.
     Vector3 framePositionA_{0, 0, 0};

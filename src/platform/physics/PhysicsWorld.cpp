@@ -713,7 +713,7 @@ void PhysicsWorld::RefreshJoint(Joint& j) {
     j.builtConnected_ = nullptr;
     Rigidbody* a = j.GetComponent<Rigidbody>();
     Rigidbody* b = j.connectedBody_.get();
-    if (!a || a->world_ != this || (b && b->world_ != this) || a == b) {
+    if (!a || a->world_ != this || (j.hasConnectedBody_ && (!b || b->world_ != this)) || a == b) {
         return;
     }
     j.body_ = a;

@@ -29,7 +29,9 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    scene().GetSystem<CanvasRegistry>().Remove(*this);
+    if (auto* registry = scene().FindSystem<CanvasRegistry>()) {
+        registry->Remove(*this);
+    }
 }
 
 void CanvasRegistry::Add(Canvas& canvas) {

@@ -170,6 +170,16 @@ TEST_P(WallTest, RunnerMovedIntoAWallIsPushedBackAndDoesNotTunnel) {
 
 INSTANTIATE_TEST_SUITE_P(Thickness, WallTest, ::testing::Values(1.0f, 0.25f));
 
+TEST_F(RigidbodyTest, AHardShoveDoesNotCarryABodyThroughAThinWall) {
+    Box("Wall", Vector3(0, 0, 5), Vector3(10, 10, 0.2f), kObstacleLayer);
+    Rigidbody& body = Capsule("Runner", Vector3(0, 0, 0));
+    body.SetUseGravity(false);
+    engine.RunFrames(2);
+    body.AddForce(Vector3(0, 0, 300), ForceMode::Impulse);  // 300 units/s: 6 units a step
+    RunSeconds(0.5f);
+    EXPECT_LT(body.transform().position().z, 5.0f);
+}
+
 TEST_F(RigidbodyTest, KinematicMovePositionShovesADynamicBody) {
     Table();
     Rigidbody& ball = Capsule("Ball", Vector3(0, 1, 0));

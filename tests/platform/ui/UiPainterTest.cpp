@@ -156,10 +156,21 @@ TEST_F(UiPainterTest, ImmediatePassDrawsUnderTheCanvases) {
 
 // Paints into a real GL context (offscreen when there is no display).
 TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's offscreen driver leaks a little when SDL unloads it, which fails
+    // the leak check; the plain build runs this test.
+    GTEST_SKIP() << "GL driver under the address sanitizer";
+#endif
+    bool setDriver = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+                     !std::getenv("SDL_VIDEODRIVER");
+    if (setDriver) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (setDriver) {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    if (init != 0) {
         GTEST_SKIP() << "no video: " << SDL_GetError();
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -1,0 +1,125 @@
+#include "characters/CharacterMovement.h"
+
+#include <algorithm>
+
+#include "platform/object/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+int CharacterMovement::IsRunning() {
+    static const int id = Animator::StringToHash("isRunning");
+    return id;
+}
+
+void CharacterMovement::Start() {
+    rb = GetComponent<Rigidbody>();
+}
+
+void CharacterMovement::UpdateInput(InputData input) {
+    if (!currentInput.isPressed && input.isPressed) {
+        input.characterPosition =
+            maxPositionOffset != 0 ? transform().position() / maxPositionOffset : Vector3(0, 0, 0);
+        initialInput = input;
+    }
+    currentInput = input;
+}
+
+void CharacterMovement::SetIsEnabled(bool value) {
+    currentInput.isPressed = false;
+    currentInput.normalizedInput = Vector3(0, 0, 0);
+    isEnabled = value;
+    initialInput = currentInput;
+}
+
+void CharacterMovement::UpdateAnimator(Animator* newAnimator) {
+    if (newAnimator) {
+        newAnimator->SetBool(IsRunning(), false);
+    }
+    animator = newAnimator;
+}
+
+float CharacterMovement::LateralTarget() const {
+    float target = (initialInput.characterPosition.x + currentInput.normalizedInput.x -
+                    initialInput.normalizedInput.x) *
+                   maxPositionOffset;
+    return std::clamp(target, -maxPositionOffset, maxPositionOffset);
+}
+
+void CharacterMovement::FixedUpdate() {
+    if (!isEnabled) {
+        return;
+    }
+    const float dt = Time::fixedDeltaTime();
+    UpdateMovementMode();
+
+    Rigidbody* body = rb.get();
+    if (body) {
+        Vector3 velocity = body->velocity();
+        float speed = glm::length(velocity);
+        if (speed > maxCharacterSpeed) {
+            Vector3 direction = speed > 0.00001f ? velocity / speed : Vector3(0, 0, 0);
+            body->SetVelocity(direction * maxCharacterSpeed);
+        }
+    }
+
+    bool running = currentInput.isPressed || state != MovementState::Stop;
+    if (Animator* a = animator.get()) {
+        a->SetBool(IsRunning(), running);
+    }
+    if (body && running) {
+        // The transform, not the body: it already holds a move made from code
+        // since the last step (a racer put on its spawn point).
+        Vector3 facing = transform().rotation() * math::kForward;
+        body->MovePosition(transform().position() +
+                           currentSpeedModifier * baseSpeedModifier * forwardSpeed * facing * dt);
+    }
+    UpdateRotation(dt);
+}
+
+void CharacterMovement::UpdateMovementMode() {
+    if (currentInput.isPressed) {
+        if (state == MovementState::Stop) {
+            StopAllCoroutines();
+            StartCoroutine(ChangeMovementMode(false, accelerationModifier));
+        }
+    } else if (state != MovementState::SpeedDown) {
+        StopAllCoroutines();
+        StartCoroutine(ChangeMovementMode(true, deccelerationModifier));
+    }
+}
+
+Routine CharacterMovement::ChangeMovementMode(bool shouldStop, float modifier) {
+    state = shouldStop ? MovementState::SpeedDown : MovementState::SpeedUp;
+    if (!shouldStop && shouldInstatlySpeedUp) {
+        currentSpeedModifier = 1;
+        state = MovementState::Normal;
+        co_return;
+    }
+    while (shouldStop ? currentSpeedModifier >= 0 : currentSpeedModifier <= 1) {
+        co_await WaitForFixedUpdate{};
+        float change = modifier * Time::fixedDeltaTime();
+        currentSpeedModifier += shouldStop ? -change : change;
+    }
+    state = shouldStop ? MovementState::Stop : MovementState::Normal;
+}
+
+void CharacterMovement::UpdateRotation(float dt) {
+    Rigidbody* body = rb.get();
+    if (!body) {
+        return;
+    }
+    Quaternion target = math::Identity();
+    bool moving = state != MovementState::Stop || currentInput.isPressed;
+    if (moving && state != MovementState::SpeedDown) {
+        float t = std::clamp(
+            ((LateralTarget() - transform().position().x) / maxPositionOffset + 1) * 0.5f, 0.0f,
+            1.0f);
+        float yaw = std::clamp(rotationSpeedModifier * (2 * maxYawRotation * t - maxYawRotation),
+                               -maxYawRotation, maxYawRotation);
+        target = math::AngleAxis(yaw, math::kUp);
+    }
+    body->MoveRotation(math::Slerp(transform().rotation(), target, rotationSpeed * dt));
+}
+
+}  // namespace kivo

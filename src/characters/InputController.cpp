@@ -1,0 +1,106 @@
+#include "characters/InputController.h"
+
+#include "characters/CharacterMovement.h"
+#include "characters/TouchCamera.h"
+#include "match/GameManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+
+namespace kivo {
+
+void InputController::Start() {
+    cameraTransform = touchesTargetCamera;
+    if (GameObject* camera = cameraTransform.get()) {
+        startCameraOffset = camera->transform().position().x;
+    }
+    movement = GetComponent<CharacterMovement>();
+}
+
+void InputController::Update() {
+    GameManager* manager = GameManager::Instance();
+    InputData input;
+    if (!manager || manager->IsInputEnabled()) {
+        input = GetInput();
+    } else {
+        hasMouseDownRequest = false;
+        input = emptyInput;
+    }
+    if (CharacterMovement* m = movement.get()) {
+        m->UpdateInput(input);
+    }
+}
+
+const ITouchCamera* InputController::Camera() const {
+    GameObject* camera = touchesTargetCamera.get();
+    return camera ? camera->GetComponent<ITouchCamera>() : nullptr;
+}
+
+bool InputController::IsOverInterface(int fingerId) const {
+    ui::EventSystem* events = eventSystem ? eventSystem.get() : ui::EventSystem::current();
+    return events && events->IsPointerOverGameObject(fingerId);
+}
+
+bool InputController::RayHitsCourse(const Vector2& screenPoint) const {
+    const ITouchCamera* camera = Camera();
+    if (!camera) {
+        return false;
+    }
+    RaycastHit hit;
+    return Physics::Raycast(camera->ScreenPointToRay(screenPoint), &hit);
+}
+
+InputData InputController::GetInput() {
+    float x = 0;
+    const Touch* control = nullptr;
+    for (const Touch& touch : Input::touches()) {
+        if (_controlFingerId == -1 || touch.fingerId == _controlFingerId) {
+            control = &touch;
+            break;
+        }
+    }
+    if (control) {
+        const Touch touch = *control;
+        const ITouchCamera* camera = Camera();
+        int width = camera ? camera->pixelWidth() : Input::screenWidth();
+        x = width > 0 ? touch.position.x / static_cast<float>(width) : 0;
+        switch (touch.phase) {
+            case TouchPhase::Ended:
+                isPressed = false;
+                _controlFingerId = -1;
+                break;
+            case TouchPhase::Stationary:
+                if (hasMouseDownRequest && (!IsOverInterface(_controlFingerId) || onStartPressed) &&
+                    RayHitsCourse(touch.position)) {
+                    isPressed = true;
+                }
+                break;
+            case TouchPhase::Began:
+                if (!IsOverInterface(touch.fingerId) || onStartPressed) {
+                    if (RayHitsCourse(touch.position)) {
+                        isPressed = true;
+                    }
+                } else {
+                    hasMouseDownRequest = true;
+                }
+                _controlFingerId = touch.fingerId;
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Canceled:
+                break;
+        }
+    }
+    onStartPressed = false;
+
+    GameManager* manager = GameManager::Instance();
+    if (!manager || manager->GetGameState() != GameState::InProgress) {
+        return emptyInput;
+    }
+    InputData input;
+    input.isPressed = isPressed;
+    input.normalizedInput = Vector3((x - 0.5f) * 2, 0, 0);
+    GameObject* camera = cameraTransform.get();
+    input.cameraOffset = startCameraOffset - (camera ? camera->transform().position().x : 0);
+    return input;
+}
+
+}  // namespace kivo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "characters/DeathType.h"
+#include "platform/object/Component.h"
+
+namespace kivo {
+
+// A deadly volume: a runner that enters it dies with the box's type.
+class DeathBox : public Component {
+  public:
+    DeathType type = DeathType::Water;
+
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace kivo

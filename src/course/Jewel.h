@@ -1,0 +1,22 @@
+#pragma once
+
+#include "course/PieceEffect.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Ref.h"
+
+namespace kivo {
+
+// A collectable jewel: the player's runner entering its volume collects it
+// (bots never do), which pays through JewelEvent::Collected.
+class Jewel : public Component {
+  public:
+    Ref<PieceEffect> collectJewelEffect;
+    Ref<PieceEffect> baseEffect;
+    // The visible model; its volume goes with it when it is hidden.
+    Ref<GameObject> view;
+
+    void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace kivo

@@ -1,0 +1,21 @@
+#include "course/Sponge.h"
+
+namespace kivo {
+
+void Sponge::OnTriggerEnter(Collider&) {
+    if (shouldPlayEffectOnEnter) {
+        if (PieceEffect* effect = interactionEffect.get()) {
+            effect->Play();
+        }
+    }
+}
+
+void Sponge::OnTriggerExit(Collider&) {
+    if (shouldPlayEffectOnExit) {
+        if (PieceEffect* effect = interactionEffect.get()) {
+            effect->Play();
+        }
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,76 @@
+#include "match/BotGenerator.h"
+
+#include "characters/Character.h"
+#include "characters/RunnerTemplates.h"
+#include "match/GameManager.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/object/Scene.h"
+
+namespace kivo {
+
+void BotGenerator::Start() {
+    if (botTemplates.empty()) {
+        Log::Error("BotGenerator doesn't have bot templates!");
+        return;
+    }
+    if (spawnPoints.empty()) {
+        Log::Error("BotGenerator doesn't have spawn points!");
+        return;
+    }
+    GameManager* manager = GameManager::Instance();
+    if (shouldPlaceCharacter) {
+        int i = manager ? manager->debugCharacterPositionOverride : -1;
+        if (i <= 0) {
+            i = Random::Range(0, static_cast<int>(spawnPoints.size()) - 1);
+        }
+        if (Character* player = manager ? manager->PlayerCharacter() : nullptr) {
+            player->transform().SetPosition(spawnPoints.at(static_cast<size_t>(i))->position());
+        }
+        spawnPoints.erase(spawnPoints.begin() + i);
+    }
+    for (Transform* point : spawnPoints) {
+        if (Random::value() >= chanceToSpawnBotOnEachPosition) {
+            continue;
+        }
+        const CharacterTemplate* chosen = NextBotTemplate();
+        if (!chosen) {
+            Log::Error(
+                "BotGenerator has no bot template that differs from the player's character!");
+            return;
+        }
+        GameObject& bot =
+            scene().Instantiate(chosen->objectTemplate, point->position(), math::Identity());
+        spawnedBots.emplace_back(bot.GetComponent<Character>());
+    }
+}
+
+const CharacterTemplate* BotGenerator::NextBotTemplate() const {
+    GameManager* manager = GameManager::Instance();
+    Character* player = manager ? manager->PlayerCharacter() : nullptr;
+    std::vector<const CharacterTemplate*> candidates;
+    for (const CharacterTemplate* t : botTemplates) {
+        if (t && (!player || t->characterType != player->GetCharacterType())) {
+            candidates.push_back(t);
+        }
+    }
+    if (candidates.empty()) {
+        return nullptr;
+    }
+    const CharacterTemplate* chosen =
+        candidates[static_cast<size_t>(currentBotTypeIndex) % candidates.size()];
+    ++currentBotTypeIndex;
+    return chosen;
+}
+
+void BotGenerator::OnDestroy() {
+    for (auto it = spawnedBots.rbegin(); it != spawnedBots.rend(); ++it) {
+        if (Character* bot = it->get()) {
+            bot->OnPreDestroy();
+            scene().Destroy(&bot->gameObject());
+        }
+    }
+    spawnedBots.clear();
+}
+
+}  // namespace kivo

@@ -1,0 +1,187 @@
+#include "platform/audio/SoundLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kivo {
+
+namespace {
+
+constexpr float kRate = static_cast<float>(AudioClip::kSampleRate);
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kPeak = 0.8f;
+
+size_t Samples(float seconds) {
+    return static_cast<size_t>(seconds * kRate);
+}
+
+// Deterministic noise of our own, so sounds never draw from the game's generator.
+struct Noise {
+    uint32_t state = 0x9e3779b9u;
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Rises over `attack` seconds, then decays exponentially with `decay` seconds per e-fold.
+float Envelope(float t, float attack, float decay) {
+    float rise = attack > 0 ? std::min(1.0f, t / attack) : 1.0f;
+    return rise * std::exp(-std::max(0.0f, t - attack) / decay);
+}
+
+// A short fade at the end so a clip never stops on a click.
+void FadeTail(std::vector<float>& s, float seconds) {
+    size_t n = std::min(s.size(), Samples(seconds));
+    for (size_t i = 0; i < n; ++i) {
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(n);
+    }
+}
+
+AudioClip Normalised(const char* name, std::vector<float> s) {
+    FadeTail(s, 0.01f);
+    float peak = 0;
+    for (float v : s) {
+        peak = std::max(peak, std::fabs(v));
+    }
+    if (peak > 0) {
+        for (float& v : s) {
+            v *= kPeak / peak;
+        }
+    }
+    return AudioClip{name, AudioClip::kSampleRate, std::move(s)};
+}
+
+// A bright tone: a sine with a little of its third and fifth harmonics.
+float Bell(float phase) {
+    return std::sin(phase) + 0.3f * std::sin(3 * phase) + 0.1f * std::sin(5 * phase);
+}
+
+void AddNote(std::vector<float>& s, float start, float duration, float freq, float decay,
+             float gain, float (*wave)(float)) {
+    size_t first = Samples(start);
+    size_t count = Samples(duration);
+    if (s.size() < first + count) {
+        s.resize(first + count, 0);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        s[first + i] += gain * Envelope(t, 0.004f, decay) * wave(kTwoPi * freq * t);
+    }
+}
+
+float Sine(float phase) {
+    return std::sin(phase);
+}
+
+float Triangle(float phase) {
+    float x = std::fmod(phase / kTwoPi, 1.0f);
+    return 4 * std::fabs(x - 0.5f) - 1;
+}
+
+AudioClip MakeCoin() {
+    std::vector<float> s;
+    AddNote(s, 0.0f, 0.09f, 987.77f, 0.05f, 0.7f, Bell);
+    AddNote(s, 0.07f, 0.30f, 1318.51f, 0.09f, 0.8f, Bell);
+    return Normalised("coin", std::move(s));
+}
+
+AudioClip MakeHit() {
+    std::vector<float> s(Samples(0.2f));
+    Noise noise;
+    float low = 0;
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float freq = 60 + 90 * std::exp(-t / 0.03f);
+        phase += kTwoPi * freq / kRate;
+        low += (noise.Next() - low) * 0.15f;  // low-passed noise
+        s[i] = Envelope(t, 0.002f, 0.045f) * (0.8f * std::sin(phase) + 0.6f * low);
+    }
+    return Normalised("hit", std::move(s));
+}
+
+AudioClip MakeFall() {
+    std::vector<float> s(Samples(0.75f));
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float u = t / 0.75f;
+        float freq = 720 * std::pow(150.0f / 720.0f, u) * (1 + 0.02f * std::sin(kTwoPi * 7 * t));
+        phase += kTwoPi * freq / kRate;
+        float amp = std::min(1.0f, t / 0.02f) * (1 - u);
+        s[i] = amp * (std::sin(phase) + 0.2f * std::sin(2 * phase));
+    }
+    return Normalised("fall", std::move(s));
+}
+
+AudioClip MakeFinish() {
+    std::vector<float> s;
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int i = 0; i < 4; ++i) {
+        bool last = i == 3;
+        AddNote(s, 0.12f * static_cast<float>(i), last ? 0.6f : 0.2f, notes[i],
+                last ? 0.25f : 0.08f, 0.6f, Triangle);
+    }
+    return Normalised("finish", std::move(s));
+}
+
+AudioClip MakeButton() {
+    std::vector<float> s(Samples(0.05f));
+    Noise noise;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        s[i] = Envelope(t, 0.001f, 0.008f) * (std::sin(kTwoPi * 1500 * t) + 0.15f * noise.Next());
+    }
+    return Normalised("button", std::move(s));
+}
+
+AudioClip MakeBeep(const char* name, float freq, float seconds) {
+    std::vector<float> s(Samples(seconds));
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float edge = std::min({1.0f, t / 0.005f, (seconds - t) / 0.03f});
+        s[i] = std::max(0.0f, edge) * Sine(kTwoPi * freq * t);
+    }
+    return Normalised(name, std::move(s));
+}
+
+}  // namespace
+
+const AudioClip& SoundLibrary::Coin() {
+    static const AudioClip clip = MakeCoin();
+    return clip;
+}
+const AudioClip& SoundLibrary::Hit() {
+    static const AudioClip clip = MakeHit();
+    return clip;
+}
+const AudioClip& SoundLibrary::Fall() {
+    static const AudioClip clip = MakeFall();
+    return clip;
+}
+const AudioClip& SoundLibrary::Finish() {
+    static const AudioClip clip = MakeFinish();
+    return clip;
+}
+const AudioClip& SoundLibrary::Button() {
+    static const AudioClip clip = MakeButton();
+    return clip;
+}
+const AudioClip& SoundLibrary::CountdownBeep() {
+    static const AudioClip clip = MakeBeep("countdown beep", 880, 0.15f);
+    return clip;
+}
+const AudioClip& SoundLibrary::CountdownGo() {
+    static const AudioClip clip = MakeBeep("countdown go", 1760, 0.35f);
+    return clip;
+}
+
+std::vector<const AudioClip*> SoundLibrary::All() {
+    return {&Coin(), &Hit(), &Fall(), &Finish(), &Button(), &CountdownBeep(), &CountdownGo()};
+}
+
+}  // namespace kivo

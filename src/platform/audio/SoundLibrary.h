@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace kivo {
+
+// The game's sounds, synthesised on first use (short, mono, 44.1 kHz, peaks
+// at 0.8).
+class SoundLibrary {
+  public:
+    // A jewel collected: two rising chimes.
+    static const AudioClip& Coin();
+    // A runner hitting an obstacle or another runner: a dull thump.
+    static const AudioClip& Hit();
+    // A fall off the course: a falling whistle.
+    static const AudioClip& Fall();
+    // The finishing table reached: a rising arpeggio.
+    static const AudioClip& Finish();
+    // An interface tap: a short click.
+    static const AudioClip& Button();
+    // A countdown step, and the start.
+    static const AudioClip& CountdownBeep();
+    static const AudioClip& CountdownGo();
+
+    static std::vector<const AudioClip*> All();
+};
+
+}  // namespace kivo

@@ -1,0 +1,113 @@
+#include "course/BlockTemplateBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "course/BlockPieces.h"
+#include "course/BotSpawner.h"
+#include "course/CourseCatalogue.h"
+#include "course/CourseFixture.h"
+#include "platform/object/Scene.h"
+#include "platform/time/Engine.h"
+
+namespace kivo {
+namespace {
+
+constexpr const char* kBlock = R"({"block": {"difficulty": 2}, "template": {
+    "size": [20, 6, 40],
+    "pieces": [
+      {"type": "table", "name": "Table", "position": [0, -0.5, 0], "size": [20, 1, 40]},
+      {"type": "obstacle", "name": "Hammer", "position": [0, 9, 5], "rotation": [0, 90, 0],
+       "isDeadlyForPlayer": true, "chanceToStopCharacter": 0.5,
+       "shapes": [{"kind": "box", "size": [1, 7, 1], "center": [0, -3.5, 0]},
+                  {"kind": "capsule", "radius": 1, "height": 3, "center": [0, -8, 0]}],
+       "motion": {"kind": "swing", "axis": [0, 0, 2], "angle": 60, "period": 2, "phase": 0.5}},
+      {"type": "sponge", "name": "Sponge", "size": [2, 2, 2], "shouldPlayEffectOnExit": true},
+      {"type": "jewel", "name": "Jewel", "position": [1, 1, 1]},
+      {"type": "checkpoint", "name": "Checkpoint", "size": [20, 4, 1], "safeDistance": 6},
+      {"type": "deathBox", "name": "Lava", "size": [20, 1, 40], "deathType": "Fire"},
+      {"type": "finishingTable", "name": "Finish", "size": [20, 6, 2]},
+      {"type": "botSpawner", "name": "Spawner", "position": [0, 0, -10], "shouldPlaceCharacter": true,
+       "chanceToSpawnBotOnEachPosition": 0.75, "spawnPoints": [[-3, 0, 0], [3, 0, 1]]}]}})";
+
+TEST(BlockTemplateBuilderTest, BuildsOneNamedChildPerPiece) {
+    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
+    files["blocks/hammer.json"] = kBlock;
+    auto catalogue = CourseCatalogue::Parse(files);
+    Engine engine;
+    GameObject& copy =
+        engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
+
+    EXPECT_EQ(copy.name, "hammer");
+    ASSERT_NE(copy.GetComponent<BlockRoot>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<BlockRoot>()->size, Vector3(20, 6, 40));
+    EXPECT_EQ(copy.transform().childCount(), 8);
+
+    Transform* table = copy.transform().Find("Table");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->gameObject().layer(), BlockTemplateBuilder::TABLE_LAYER);
+    EXPECT_EQ(table->gameObject().GetComponent<TablePiece>()->design.size, Vector3(20, 1, 40));
+
+    Transform* hammer = copy.transform().Find("Hammer");
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_EQ(hammer->gameObject().layer(), BlockTemplateBuilder::OBSTACLE_LAYER);
+    EXPECT_EQ(hammer->localPosition(), Vector3(0, 9, 5));
+    EXPECT_NEAR(hammer->forward().x, 1, 1e-5);
+    const ObstacleDesign& obstacle = hammer->gameObject().GetComponent<ObstaclePiece>()->design;
+    EXPECT_TRUE(obstacle.isDeadlyForPlayer);
+    EXPECT_TRUE(obstacle.blocksMovement);
+    EXPECT_FLOAT_EQ(obstacle.chanceToStopCharacter, 0.5f);
+    ASSERT_EQ(obstacle.shapes.size(), 2u);
+    EXPECT_EQ(obstacle.shapes[1].kind, ShapeKind::Capsule);
+    EXPECT_EQ(obstacle.motion.kind, MotionKind::Swing);
+    EXPECT_EQ(obstacle.motion.axis, Vector3(0, 0, 1));  // normalised
+    EXPECT_FLOAT_EQ(obstacle.motion.phase, 0.5f);
+
+    EXPECT_TRUE(copy.transform()
+                    .Find("Sponge")
+                    ->gameObject()
+                    .GetComponent<SpongePiece>()
+                    ->design.shouldPlayEffectOnExit);
+    EXPECT_NE(copy.transform().Find("Jewel")->gameObject().GetComponent<JewelPiece>(), nullptr);
+    EXPECT_FLOAT_EQ(copy.transform()
+                        .Find("Checkpoint")
+                        ->gameObject()
+                        .GetComponent<CheckpointPiece>()
+                        ->design.safeDistance,
+                    6);
+    EXPECT_EQ(
+        copy.transform().Find("Lava")->gameObject().GetComponent<DeathBoxPiece>()->design.type,
+        DeathType::Fire);
+    EXPECT_NE(copy.transform().Find("Finish")->gameObject().GetComponent<FinishingTablePiece>(),
+              nullptr);
+
+    BotSpawner* spawner = copy.GetComponentInChildren<BotSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_FALSE(spawner->enabled());
+    EXPECT_TRUE(spawner->shouldPlaceCharacter);
+    EXPECT_FLOAT_EQ(spawner->chanceToSpawnBotOnEachPosition, 0.75f);
+    ASSERT_EQ(spawner->spawnPoints.size(), 2u);
+    EXPECT_EQ(spawner->spawnPoints[1]->gameObject().name, "SpawnPoint2");
+    EXPECT_EQ(spawner->spawnPoints[1]->position(), Vector3(3, 0, -9));
+}
+
+struct CustomSpawner : BotSpawner {};
+
+TEST(BlockTemplateBuilderTest, GameSuppliesItsOwnSpawner) {
+    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
+    files["blocks/hammer.json"] = kBlock;
+    BlockTemplateBuilder builder;
+    builder.botSpawnerFactory = [](GameObject& o) -> BotSpawner& {
+        return o.AddComponent<CustomSpawner>();
+    };
+    auto catalogue = CourseCatalogue::Parse(files, builder);
+    Engine engine;
+    GameObject& copy =
+        engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
+    auto* spawner = copy.GetComponentInChildren<CustomSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_FALSE(spawner->enabled());
+    EXPECT_EQ(spawner->spawnPoints.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,227 @@
+#include "course/CourseCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "course/CourseFixture.h"
+#include "platform/assets/AssetError.h"
+#include "platform/assets/Assets.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+
+namespace kivo {
+namespace {
+
+using testing::BlockJson;
+using testing::CatalogueJson;
+using testing::FixtureFiles;
+using testing::GeneratorJson;
+
+CourseCatalogue::Files ValidFiles() {
+    return FixtureFiles(CatalogueJson({{"hard_a", "safe_a"}, {"hard_b"}}, {"link"}, 0.25f));
+}
+
+TEST(CourseCatalogueTest, BuildsTheRecordsOfTheFiles) {
+    auto catalogue = CourseCatalogue::Parse(FixtureFiles(
+        R"({"blockGroups": [
+              {"name": "first", "unlockLevel": 2, "lockLevel": 7, "blocks": ["hard_a", "safe_a"]},
+              {"unlockLevel": 1, "lockLevel": 1, "blocks": ["safe_a"]}],
+            "connectionGroup": {"blocks": ["link", "link2"]},
+            "chanceToCreateConnectionBlock": 0.25})",
+        GeneratorJson({"start_a"}, {"finish_b", "finish_a"},
+                      R"("preinstalledLevels": [{"level": 3, "blocks": ["start_b", "finish_a"]}],
+                         "minNumberOfBlocksBetweenBots": 2, "maxNumberOfBlocksBetweenBots": 3,
+                         "firstBlockOffset": [1, 2, 3], "requiredHardBlocksCount": 2)")));
+    const BlocksContainerObject& c = catalogue->blocksContainer();
+    ASSERT_EQ(c.BlockGroups().size(), 2u);
+    EXPECT_EQ(c.BlockGroups()[0]->name, "first");
+    EXPECT_EQ(c.BlockGroups()[0]->UnlockLevel(), 2);
+    EXPECT_EQ(c.BlockGroups()[0]->LockLevel(), 7);
+    // A block listed twice is the same asset with the same template.
+    EXPECT_EQ(c.BlockGroups()[0]->Blocks()[1], c.BlockGroups()[1]->Blocks()[0]);
+    EXPECT_EQ(c.ConnectionGroup()->Blocks().size(), 2u);
+    EXPECT_FLOAT_EQ(c.ChanceToCreateConnectionBlock(), 0.25f);
+
+    const Block& hard = catalogue->FindBlock("hard_a")->block;
+    EXPECT_EQ(hard.blockTemplate->name, "hard_a");
+    EXPECT_FLOAT_EQ(hard.difficulty, 1);
+    EXPECT_EQ(catalogue->safeFinishZonesGroup().Blocks()[0], catalogue->FindBlock("finish_b"));
+    ASSERT_EQ(catalogue->preinstalledLevels().size(), 1u);
+    EXPECT_EQ(catalogue->preinstalledLevels()[0].level, 3);
+
+    const LevelGeneratorTuning& t = catalogue->tuning();
+    EXPECT_EQ(t.minNumberOfBlocksBetweenBots, 2);
+    EXPECT_EQ(t.maxNumberOfBlocksBetweenBots, 3);
+    EXPECT_EQ(t.firstBlockOffset, Vector3(1, 2, 3));
+    EXPECT_EQ(t.requiredHardBlocksCount, 2);
+    EXPECT_EQ(t.CurrentLevel_Debug, 10);  // the generator's default
+    EXPECT_TRUE(t.shouldGenerateBots);
+}
+
+struct Fault {
+    const char* what;
+    std::function<void(CourseCatalogue::Files&)> change;
+    const char* message;
+};
+
+void PrintTo(const Fault& fault, std::ostream* os) {
+    *os << fault.what;
+}
+
+class CourseCatalogueFaultTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(CourseCatalogueFaultTest, NamesFilePathAndFault) {
+    CourseCatalogue::Files files = ValidFiles();
+    GetParam().change(files);
+    try {
+        CourseCatalogue::Parse(files, {}, "course/");
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const AssetError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CourseCatalogueFaultTest,
+    ::testing::Values(
+        Fault{"missing template",
+              [](auto& f) { f["blocks/safe_a.json"] = R"({"block": {"difficulty": 0}})"; },
+              "course/blocks/safe_a.json: (root): missing template"},
+        Fault{"rotation chance above 1",
+              [](auto& f) {
+                  f["blocks/safe_a.json"] = BlockJson(0, 30, false, R"(, "rotationChance": 1.5)");
+              },
+              "course/blocks/safe_a.json: /block/rotationChance: chance 1.5 is outside 0..1"},
+        Fault{"offset chance below 0",
+              [](auto& f) {
+                  f["blocks/hard_b.json"] = BlockJson(1, 30, false, R"(, "offsetChance": -0.5)");
+              },
+              "course/blocks/hard_b.json: /block/offsetChance: chance -0.5 is outside 0..1"},
+        Fault{"connection chance above 1",
+              [](auto& f) { f["catalogue.json"] = CatalogueJson({{"hard_a"}}, {"link"}, 2); },
+              "course/catalogue.json: /chanceToCreateConnectionBlock: chance 2 is outside 0..1"},
+        Fault{"unknown block in a group",
+              [](auto& f) {
+                  f["catalogue.json"] = CatalogueJson({{"hard_a"}, {"safe_a", "nope"}});
+              },
+              "course/catalogue.json: /blockGroups/1/blocks/1: unknown block \"nope\""},
+        Fault{"unknown block in a hand-made level",
+              [](auto& f) {
+                  f["generator.json"] = GeneratorJson(
+                      {"start_a"}, {"finish_a"},
+                      R"("preinstalledLevels": [{"level": 1, "blocks": ["start_a", "gone"]}])");
+              },
+              "course/generator.json: /preinstalledLevels/0/blocks/1: unknown block \"gone\""},
+        Fault{"connection chance with no connection blocks",
+              [](auto& f) { f["catalogue.json"] = CatalogueJson({{"hard_a"}}, {}, 0.5f); },
+              "course/catalogue.json: /chanceToCreateConnectionBlock: chance 0.5 is above 0 but "
+              "the connection group has no blocks"},
+        Fault{"empty start zones",
+              [](auto& f) { f["generator.json"] = GeneratorJson({}, {"finish_a"}); },
+              "course/generator.json: /safeStartZonesGroup/blocks: the start zone group has no "
+              "blocks"},
+        Fault{"empty finish zones",
+              [](auto& f) { f["generator.json"] = GeneratorJson({"start_a"}, {}); },
+              "course/generator.json: /safeFinishZonesGroup/blocks: the finish zone group has no "
+              "blocks"},
+        Fault{"required hard blocks below 1",
+              [](auto& f) {
+                  f["generator.json"] =
+                      GeneratorJson({"start_a"}, {"finish_a"}, R"("requiredHardBlocksCount": 0)");
+              },
+              "course/generator.json: /requiredHardBlocksCount: requiredHardBlocksCount 0 is "
+              "below 1"},
+        Fault{"not JSON", [](auto& f) { f["catalogue.json"] = "{\"blockGroups\": ["; },
+              "course/catalogue.json: (root): not valid JSON at byte 18"},
+        Fault{"no catalogue file", [](auto& f) { f.erase("catalogue.json"); },
+              "course/catalogue.json: (root): file not found"},
+        Fault{"misspelt member",
+              [](auto& f) {
+                  f["blocks/safe_a.json"] = BlockJson(0, 30, false, R"(, "rotatonChance": 1)");
+              },
+              "course/blocks/safe_a.json: /block/rotatonChance: unknown member rotatonChance"},
+        Fault{
+            "unknown piece type",
+            [](auto& f) {
+                f["blocks/safe_a.json"] =
+                    R"({"block": {}, "template": {"size": [1, 1, 1], "pieces": [{"type": "lamp"}]}})";
+            },
+            "course/blocks/safe_a.json: /template/pieces/0/type: unknown piece type \"lamp\" "
+            "(table, obstacle, sponge, jewel, checkpoint, deathBox, finishingTable, botSpawner)"},
+        Fault{"unknown death type",
+              [](auto& f) {
+                  f["blocks/safe_a.json"] = R"({"block": {}, "template": {"size": [1, 1, 1],
+                      "pieces": [{"type": "deathBox", "size": [1, 1, 1], "deathType": "Acid"}]}})";
+              },
+              "course/blocks/safe_a.json: /template/pieces/0/deathType: unknown death type "
+              "\"Acid\" (Water, Fall, Fire, Normal)"},
+        Fault{"non-positive length",
+              [](auto& f) {
+                  f["blocks/safe_a.json"] =
+                      R"({"block": {}, "template": {"size": [20, 4, 0], "pieces": []}})";
+              },
+              "course/blocks/safe_a.json: /template/size: size [20, 4, 0] is not above 0 in every "
+              "axis"}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+        std::string name;
+        for (char c : std::string(info.param.what)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(CourseCatalogueTest, PiecesRepeatWithNumberedNames) {
+    auto files = ValidFiles();
+    files["blocks/safe_a.json"] = R"({"block": {}, "template": {"size": [20, 4, 30], "pieces": [
+        {"type": "jewel", "name": "Row", "position": [0, 1, -4], "repeat": {"count": 3, "step": [0, 0, 2]}},
+        {"type": "jewel", "position": [5, 1, 0]},
+        {"type": "sponge", "size": [2, 2, 2]}]}})";
+    auto catalogue = CourseCatalogue::Parse(files);
+    const BlockDesign* design = catalogue->FindDesign("safe_a");
+    ASSERT_NE(design, nullptr);
+    ASSERT_EQ(design->pieces.size(), 5u);
+    const auto& third = std::get<JewelDesign>(design->pieces[2]);
+    EXPECT_EQ(third.name, "Row3");
+    EXPECT_EQ(third.position, Vector3(0, 1, 0));
+    EXPECT_EQ(std::get<JewelDesign>(design->pieces[3]).name, "Jewel4");
+    EXPECT_EQ(std::get<SpongeDesign>(design->pieces[4]).name, "Sponge1");
+    EXPECT_FLOAT_EQ(design->length(), 30);
+}
+
+// The content that ships: it loads, and one generator builds levels 1 to 30
+// in turn (skip counters carrying over) without an empty course.
+TEST(CourseCatalogueTest, ShippedCatalogueGeneratesLevelsOneToThirty) {
+    auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
+    EXPECT_GE(catalogue->BlockIds().size(), 14u);
+    int hardBlocks = 0;
+    for (const auto& id : catalogue->BlockIds()) {
+        hardBlocks += catalogue->FindBlock(id)->block.IsHard();
+    }
+    EXPECT_GE(hardBlocks, 8);
+    EXPECT_GE(catalogue->safeStartZonesGroup().Blocks().size(), 2u);
+    EXPECT_GE(catalogue->safeFinishZonesGroup().Blocks().size(), 2u);
+
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        Random::InitState(seed);
+        Engine engine;
+        LevelGenerator* generator = nullptr;
+        {
+            Scene::ConstructionScope scope(engine.scene());
+            generator =
+                &engine.scene().CreateGameObject("LevelGenerator").AddComponent<LevelGenerator>();
+            generator->UseCatalogue(catalogue);
+        }
+        LogCapture log;
+        for (int level = 1; level <= 30; ++level) {
+            LevelGenerationData data = generator->GenerateLevel(level);
+            EXPECT_GT(data.LevelLength(), 0) << "seed " << seed << " level " << level;
+            EXPECT_GE(data.BlocksCount(), 3) << "seed " << seed << " level " << level;
+            engine.scene().ProcessDestroys();
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace kivo
