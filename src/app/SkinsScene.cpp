@@ -47,9 +47,8 @@ void BuildSkinsScene(Scene& scene, const char* state) {
         // The camera looks down -z, so the world's -x is on the right of the picture.
         const float x = -(static_cast<float>(column) - (static_cast<float>(count) - 1) / 2) * 1.45f;
         const float step = back ? kStepHeight : 0;
-        GameObject& skin =
-            scene.Instantiate(*catalogue.Template(design.type),
-                              {x, step - design.FeetY(), back ? -2.0f : 0}, math::Identity());
+        GameObject& skin = scene.Instantiate(*catalogue.Template(design.type),
+                                             {x, step, back ? -2.0f : 0}, math::Identity());
         Animator* animator = skin.GetComponent<Animator>();
         if (wanted == "Run") {
             animator->SetBool("isRunning", true);
@@ -59,7 +58,7 @@ void BuildSkinsScene(Scene& scene, const char* state) {
             animator->SetBool("isOpenning", true);
         }
         NameTag& tag = skin.AddComponent<NameTag>(EnumName(design.type));
-        tag.offset = {0, design.TopY() + 0.35f, 0};
+        tag.offset = {0, design.Height() + 0.35f, 0};
     }
 
     GameObject& cameraObject = scene.CreateGameObject("Main Camera");

@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "core/Pool.h"
 #include "characters/DeathType.h"
+#include "core/Pool.h"
 #include "platform/object/Component.h"
 #include "platform/object/ObjectTemplate.h"
 #include "platform/object/Ref.h"

@@ -153,19 +153,25 @@ CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d) {
     AddStates(animator);
     skin.animator = &animator;
 
+    // The design is laid out from the middle of the body; the built skin
+    // stands with its soles at its origin, where the Hips body is.
+    const Vector3 lift{0, -d.FeetY(), 0};
     GameObject& hips = root.CreateChild("Hips");
     Rigidbody& trunk = RestingBody(hips, d.hips.mass);
     skin.hips = &trunk;
     if (d.hips.shape == SkinHipsDesign::Shape::Capsule) {
-        AddSkinCapsule(hips, d.hips.radius, d.hips.height, d.hips.center);
+        AddSkinCapsule(hips, d.hips.radius, d.hips.height, d.hips.center + lift);
     } else {
-        AddSkinBox(hips, d.hips.size, d.hips.center);
+        AddSkinBox(hips, d.hips.size, d.hips.center + lift);
     }
     for (const SkinPartDesign& p : d.parts) {
         Shape(hips, p.name, p.shape.shape, p.shape.size,
-              Surface(p.color, p.gloss, p.rim, p.gradient), p.position, p.rotation, p.shape.radius);
+              Surface(p.color, p.gloss, p.rim, p.gradient), p.position + lift, p.rotation,
+              p.shape.radius);
     }
-    BuildFace(hips, d.face);
+    SkinFaceDesign face = d.face;
+    face.position += lift;
+    BuildFace(hips, face);
 
     const SkinLimbsDesign& l = d.limbs;
     const Material limbMaterial = Surface(l.limbColor, 0.3f, 0.2f);
@@ -173,13 +179,13 @@ CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d) {
     animation.bones[SkinAnimation::kHips] = &hips;
     for (float side : {1.0f, -1.0f}) {
         const bool right = side > 0;
-        const Vector3 shoulder{side * l.shoulder.x, l.shoulder.y, l.shoulder.z};
+        const Vector3 shoulder = Vector3(side * l.shoulder.x, l.shoulder.y, l.shoulder.z) + lift;
         GameObject& arm =
             Limb(hips, trunk, right ? "ArmR" : "ArmL", shoulder, {0, 0, side * l.armAngle},
                  l.armLength, l.armThickness, limbMaterial, 70);
         Shape(arm, "Hand", MeshShape::Sphere, Vector3(l.handSize), Surface(l.handColor, 0.4f, 0.3f),
               {0, -l.armLength - l.handSize * 0.2f, 0});
-        const Vector3 hip{side * l.hip.x, l.hip.y, l.hip.z};
+        const Vector3 hip = Vector3(side * l.hip.x, l.hip.y, l.hip.z) + lift;
         GameObject& leg = Limb(hips, trunk, right ? "LegR" : "LegL", hip, {0, 0, 0}, l.legLength,
                                l.legThickness, limbMaterial, 50);
         const Vector3 shoe = l.shoeSize;
@@ -191,7 +197,7 @@ CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d) {
     }
 
     GameObject& fx = root.CreateChild("DeathFx");
-    fx.transform().SetLocalPosition(d.hips.center);
+    fx.transform().SetLocalPosition(d.hips.center + lift);
     ParticleSystem& burst = fx.AddComponent<ParticleSystem>();
     SetupDeathBurst(burst, d.deathColor);
     skin.deathFx = &burst;

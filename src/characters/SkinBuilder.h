@@ -31,9 +31,9 @@ class CharacterSkin : public Component {
 //       ArmR, ArmL, LegR, LegL   Rigidbody, CapsuleCollider, CharacterJoint to Hips
 //     DeathFx     ParticleSystem: a burst in the skin's death colour
 //
-// The ragdoll starts disabled (kinematic, no collisions). The skin's origin is
-// the Hips: a runner puts its skin at its own origin and sizes its capsule from
-// SkinDesign::FeetY() to TopY().
+// The ragdoll starts disabled (kinematic, no collisions). The skin stands with
+// its soles at its origin, where the Hips body is, and is Height() tall: a
+// runner whose origin is at its feet puts its skin at its own origin.
 class SkinBuilder {
   public:
     // The template's name is "Skin_" followed by the character's name.

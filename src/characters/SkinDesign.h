@@ -12,8 +12,8 @@
 namespace kivo {
 
 // The authored look of one runner skin (assets/characters.json). Positions are
-// in the skin's space: the origin is the Hips (the middle of the body, where
-// the runner's own origin is), +z is the front the face looks out of, y is up.
+// from the middle of the body, +z is the front the face looks out of, y is up;
+// the built skin is lifted to stand on its origin (SkinBuilder).
 
 // One primitive shape of the body.
 struct SkinPartDesign {
@@ -75,9 +75,11 @@ struct SkinDesign {
     SkinFaceDesign face;
     SkinLimbsDesign limbs;
 
-    // Lowest point (the soles) and highest point of the skin, for the runner's collider.
+    // Lowest point (the soles) and highest point of the design.
     float FeetY() const;
     float TopY() const;
+    // From the soles to the top.
+    float Height() const { return TopY() - FeetY(); }
 };
 
 }  // namespace kivo
