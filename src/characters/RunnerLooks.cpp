@@ -1,5 +1,6 @@
 #include "characters/RunnerLooks.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "characters/CharacterSkinController.h"
@@ -10,6 +11,8 @@
 #include "platform/base/Enum.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/NameTag.h"
+#include "screens/PlayerInfo.h"
 
 namespace kivo {
 
@@ -26,7 +29,8 @@ RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int
             continue;
         }
         GameObject& object = root.CreateChild("Skin_" + EnumName(design->type));
-        CharacterSkin& skin = SkinBuilder::BuildInto(object, *design);
+        CharacterSkin& skin =
+            SkinBuilder::BuildInto(object, *design, *catalogue.Meshes(design->type));
         object.SetLayerRecursively(skinLayer);
         skins.push_back({design->type, skin.animator, &object, skin.deathFx});
         if (design->type == type) {
@@ -41,6 +45,18 @@ RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int
     CharacterVFX& vfx = root.AddComponent<CharacterVFX>();
     vfx.SetDeathVFX(shown->deathFx.get());
     vfx.deathEffectsData = RacerDeathEffects();
+    // The name tag floats above the tallest skin.
+    float height = 0;
+    for (const auto& design : catalogue.skins()) {
+        height = std::max(height, design->Height());
+    }
+    GameObject& tagObject = root.CreateChild("PlayerInfo");
+    NameTag& tag = tagObject.AddComponent<NameTag>();
+    tag.offset = {0, height + 0.45f, 0};
+    PlayerInfo& info = root.AddComponent<PlayerInfo>();
+    info.playerName = &tag;
+    info.rootUiObject = &tagObject;
+
     if (allSkins) {
         CharacterSkinController& controller = root.AddComponent<CharacterSkinController>();
         controller.skinsData = std::move(skins);

@@ -336,8 +336,10 @@ SkinCatalogue SkinCatalogue::Parse(const std::string& text, const std::string& f
     SkinCatalogue catalogue;
     catalogue.skins_ = Reader(file).Run(document);
     for (const auto& design : catalogue.skins_) {
+        auto meshes = SkinBuilder::Meshes(*design);
+        catalogue.meshes_[design->type] = meshes;
         catalogue.templates_[design->type] =
-            std::make_shared<ObjectTemplate>(SkinBuilder::Build(design));
+            std::make_shared<ObjectTemplate>(SkinBuilder::Build(design, meshes));
     }
     return catalogue;
 }
@@ -364,6 +366,11 @@ const SkinDesign* SkinCatalogue::Find(CharacterType type) const {
         }
     }
     return nullptr;
+}
+
+const SkinMeshes* SkinCatalogue::Meshes(CharacterType type) const {
+    auto it = meshes_.find(type);
+    return it == meshes_.end() ? nullptr : it->second.get();
 }
 
 const ObjectTemplate* SkinCatalogue::Template(CharacterType type) const {

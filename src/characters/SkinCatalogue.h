@@ -10,6 +10,10 @@
 #include "platform/object/ObjectTemplate.h"
 
 namespace kivo {
+struct SkinMeshes;
+}
+
+namespace kivo {
 
 // The runner skins of assets/characters.json, one for each of the seventeen
 // characters, with an object template per skin (SkinBuilder).
@@ -34,9 +38,12 @@ class SkinCatalogue {
     const SkinDesign* Find(CharacterType type) const;
     // The skin's object template; null when there is no skin for `type`.
     const ObjectTemplate* Template(CharacterType type) const;
+    // The skin's merged meshes (SkinBuilder); null when there is no skin for `type`.
+    const SkinMeshes* Meshes(CharacterType type) const;
 
   private:
     std::vector<std::shared_ptr<const SkinDesign>> skins_;
+    std::map<CharacterType, std::shared_ptr<const SkinMeshes>> meshes_;
     std::map<CharacterType, std::shared_ptr<const ObjectTemplate>> templates_;
 };
 

@@ -17,9 +17,12 @@
 #include "match/GameManager.h"
 #include "match/LevelSystem.h"
 #include "match/LookAtTarget.h"
+#include "match/MatchmakingStatus.h"
+#include "match/NicknamesManager.h"
 #include "match/PlayerPositionView.h"
 #include "match/Respawnable.h"
 #include "match/RespawnablesManager.h"
+#include "match/StartMatchCountDown.h"
 #include "match/Tuning.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
@@ -121,6 +124,15 @@ void Tune(Tuning::Section t, FollowTransform& c) {
     t.Read("hasBoundY", c.hasBoundY);
     t.Read("hasBoundZ", c.hasBoundZ);
     t.Read("isAttached", c.isAttached);
+}
+
+void Tune(Tuning::Section t, MatchmakingStatus& c) {
+    t.Read("minMatchmakingDuration", c.minMatchmakingDuration);
+    t.Read("maxMatchmakingDuration", c.maxMatchmakingDuration);
+}
+
+void Tune(Tuning::Section t, StartMatchCountDown& c) {
+    t.Read("countDownFrom", c.countDownFrom);
 }
 
 void Tune(Tuning::Section t, Character& c) {
@@ -239,6 +251,14 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     positionLabel.AddComponent<PlayerPositionView>();
     GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
+    // The simulated search for players and the countdown to the start.
+    GameObject& matchmaking = scene.CreateGameObject("MatchmakingStatus", &mainScreen.transform());
+    Add<MatchmakingStatus>(matchmaking, tuning, "MatchmakingStatus").matchmakingStatusText =
+        &scene.CreateGameObject("StatusText", &matchmaking.transform()).AddComponent<ui::Text>();
+    GameObject& startingGame = scene.CreateGameObject("StartingGamePart", &mainScreen.transform());
+    Add<StartMatchCountDown>(startingGame, tuning, "StartMatchCountDown").countDownText =
+        &scene.CreateGameObject("CountDownText", &startingGame.transform())
+             .AddComponent<ui::Text>();
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
     GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
     GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
@@ -292,6 +312,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");
+    managerObject.AddComponent<NicknamesManager>().nicknamesDB =
+        TextAsset::Load(Assets::Path("nicknames.txt"));
     manager.cam = &camera;
     manager.uiController = &ui;
     manager.playerCharacter = &character;
