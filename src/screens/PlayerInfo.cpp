@@ -22,6 +22,9 @@ void PlayerInfo::Start() {
     } else {
         tag->color = playerArrowSprite;
         tag->text = GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName);
+        // On the first launch the game manager stores the default name after
+        // this runner started: read it again on the first frame.
+        nameToRead_ = tag->text.empty();
     }
 }
 
@@ -32,6 +35,10 @@ void PlayerInfo::SetName(const std::string& name) {
 }
 
 void PlayerInfo::Update() {
+    if (nameToRead_) {
+        nameToRead_ = false;
+        SetName(GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName));
+    }
     GameObject* cam = _cam.get();
     GameObject* root = rootUiObject.get();
     if (cam && root) {

@@ -29,6 +29,7 @@ class PlayerInfo : public Component {
 
   private:
     Ref<GameObject> _cam;
+    bool nameToRead_ = false;
 };
 
 }  // namespace kivo
