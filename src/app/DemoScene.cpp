@@ -80,8 +80,13 @@ GameObject& Part(Scene& scene, Transform* parent, const std::string& name, const
     return o;
 }
 
-MeshDesc Shape(MeshShape s, Vector3 size, float radius = 0.1f) {
-    return MeshDesc{s, size, radius, 0};
+MeshDesc Shape(MeshShape s, Vector3 size, float radius = 0.1f, int segments = 0) {
+    return MeshDesc{s, size, radius, segments};
+}
+
+// Small parts need fewer facets.
+MeshDesc Small(MeshShape s, Vector3 size) {
+    return MeshDesc{s, size, 0.1f, 12};
 }
 
 Color Darker(const Color& c, float f) {
@@ -95,7 +100,7 @@ void BuildTable(Scene& scene, int index, float z, const Color& top) {
          Shape(MeshShape::RoundedBox, {kTableWidth, 0.7f, kTableLength}, 0.3f), Material::Lit(top),
          {0, -0.35f, 0});
     // A cloth stripe down the middle, like a runner on a dining table.
-    Material cloth = Material::Lit(Color::Hex(0xffffff));
+    Material cloth = Material::Lit(Color::FromHex(0xffffff));
     cloth.gradient = 0;
     Part(scene, &table.transform(), "Stripe",
          Shape(MeshShape::RoundedBox, {2.4f, 0.06f, kTableLength - 0.6f}, 0.03f), cloth,
@@ -115,9 +120,9 @@ void BuildObstacles(Scene& scene) {
     GameObject& sweeper = scene.CreateGameObject("Sweeper");
     sweeper.transform().SetPosition({0, 0, 26});
     Part(scene, &sweeper.transform(), "Post", Shape(MeshShape::Cylinder, {0.5f, 1.6f, 0.5f}),
-         Material::Lit(Color::Hex(0x6c5ce7)), {0, 0.8f, 0});
+         Material::Lit(Color::FromHex(0x6c5ce7)), {0, 0.8f, 0});
     Part(scene, &sweeper.transform(), "Bar", Shape(MeshShape::Capsule, {0.45f, 6.2f, 0.45f}),
-         Material::Lit(Color::Hex(0xff7aa2)), {0, 1.2f, 0}, {0, 0, 90});
+         Material::Lit(Color::FromHex(0xff7aa2)), {0, 1.2f, 0}, {0, 0, 90});
     sweeper.AddComponent<DemoSpin>().degreesPerSecond = 70;
 
     // Soft kitchen sponges to bounce on.
@@ -127,16 +132,16 @@ void BuildObstacles(Scene& scene) {
         sponge.transform().SetPosition({x, 0, 44 + static_cast<float>(i % 2) * 3});
         Part(scene, &sponge.transform(), "Foam",
              Shape(MeshShape::RoundedBox, {1.6f, 0.6f, 1.1f}, 0.18f),
-             Material::Lit(Color::Hex(0xffd93d)), {0, 0.3f, 0});
+             Material::Lit(Color::FromHex(0xffd93d)), {0, 0.3f, 0});
         Part(scene, &sponge.transform(), "Scrub",
              Shape(MeshShape::RoundedBox, {1.6f, 0.22f, 1.1f}, 0.08f),
-             Material::Lit(Color::Hex(0x4cd98a)), {0, 0.71f, 0});
+             Material::Lit(Color::FromHex(0x4cd98a)), {0, 0.71f, 0});
     }
 
     // Pushers moving across the course.
     for (int i = 0; i < 2; ++i) {
         Part(scene, nullptr, "Pusher", Shape(MeshShape::RoundedBox, {2.2f, 1.4f, 0.8f}, 0.25f),
-             Material::Lit(Color::Hex(0x45aaf2)),
+             Material::Lit(Color::FromHex(0x45aaf2)),
              {i == 0 ? -1.8f : 1.8f, 0.7f, 62 + static_cast<float>(i) * 5});
     }
 
@@ -144,7 +149,7 @@ void BuildObstacles(Scene& scene) {
     for (int i = 0; i < 6; ++i) {
         GameObject& jewel = scene.CreateGameObject("Jewel");
         jewel.transform().SetPosition({0, 0.9f, 16 + static_cast<float>(i) * 1.6f});
-        const Material gem = Material::Emissive(Color::Hex(0x7ef0ff), 0.35f);
+        const Material gem = Material::Emissive(Color::FromHex(0x7ef0ff), 0.35f);
         Part(scene, &jewel.transform(), "Crown", Shape(MeshShape::Cone, {0.6f, 0.25f, 0.6f}), gem,
              {0, 0.12f, 0}, {180, 0, 0});
         Part(scene, &jewel.transform(), "Point", Shape(MeshShape::Cone, {0.6f, 0.45f, 0.6f}), gem,
@@ -161,12 +166,13 @@ void BuildObstacles(Scene& scene) {
              Material::Lit(Color::White()), {sx * 3.2f, 2, 0});
     }
     Part(scene, &arch.transform(), "Banner", Shape(MeshShape::RoundedBox, {7, 1, 0.3f}, 0.15f),
-         Material::Lit(Color::Hex(0xff5e9c)), {0, 4, 0});
+         Material::Lit(Color::FromHex(0xff5e9c)), {0, 4, 0});
     GameObject& popper = scene.CreateGameObject("Confetti", &arch.transform());
     popper.transform().SetLocalPosition({0, 4.5f, 0});
     ParticleSystem& confetti = popper.AddComponent<ParticleSystem>();
-    confetti.main.startColors = {Color::Hex(0xff5e9c), Color::Hex(0xffd93d), Color::Hex(0x4cd98a),
-                                 Color::Hex(0x45aaf2), Color::Hex(0xa55eea)};
+    confetti.main.startColors = {Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),
+                                 Color::FromHex(0x4cd98a), Color::FromHex(0x45aaf2),
+                                 Color::FromHex(0xa55eea)};
     confetti.main.startLifetime = {1.5f, 2.5f};
     confetti.main.startSpeed = {5, 8};
     confetti.main.startSize = {0.25f, 0.4f};
@@ -195,27 +201,28 @@ GameObject& BuildRunner(Scene& scene, const RunnerLook& look, const Vector3& pos
     GameObject& root = scene.CreateGameObject(look.name);
     root.transform().SetPosition(position);
     Transform* t = &root.transform();
-    const Color color = Color::Hex(look.color);
+    const Color color = Color::FromHex(look.color);
     Material skin = Material::Lit(color);
     skin.gloss = 0.45f;
     Part(scene, t, "Body", look.body, skin, {0, look.bodyY, 0}, look.bodyEuler);
     const float frontZ = look.body.size.z * 0.5f - 0.05f;
     const float eyeY = look.bodyY + look.body.size.y * 0.15f;
     for (float sx : {-1.0f, 1.0f}) {
-        Part(scene, t, "Eye", Shape(MeshShape::Sphere, {0.26f, 0.3f, 0.16f}),
+        Part(scene, t, "Eye", Small(MeshShape::Sphere, {0.26f, 0.3f, 0.16f}),
              Material::Lit(Color::White()), {sx * 0.17f, eyeY, frontZ});
-        Part(scene, t, "Pupil", Shape(MeshShape::Sphere, {0.13f, 0.15f, 0.08f}),
-             Material::Lit(Color::Hex(0x2d3047)), {sx * 0.17f, eyeY - 0.02f, frontZ + 0.07f});
-        Part(scene, t, "Cheek", Shape(MeshShape::Sphere, {0.16f, 0.1f, 0.06f}),
-             Material::Lit(Color::Hex(0xff8fab)), {sx * 0.33f, eyeY - 0.2f, frontZ - 0.03f});
+        Part(scene, t, "Pupil", Small(MeshShape::Sphere, {0.13f, 0.15f, 0.08f}),
+             Material::Lit(Color::FromHex(0x2d3047)), {sx * 0.17f, eyeY - 0.02f, frontZ + 0.07f});
+        Part(scene, t, "Cheek", Small(MeshShape::Sphere, {0.16f, 0.1f, 0.06f}),
+             Material::Lit(Color::FromHex(0xff8fab)), {sx * 0.33f, eyeY - 0.2f, frontZ - 0.03f});
         Material limb = Material::Lit(Darker(color, 0.82f));
-        Part(scene, t, "Arm", Shape(MeshShape::Capsule, {0.2f, 0.7f, 0.2f}), limb,
+        Part(scene, t, "Arm", Small(MeshShape::Capsule, {0.2f, 0.7f, 0.2f}), limb,
              {sx * (look.body.size.x * 0.5f + 0.06f), look.bodyY - 0.05f, 0}, {10, 0, sx * 25});
-        Part(scene, t, "Leg", Shape(MeshShape::Capsule, {0.24f, 0.6f, 0.24f}),
-             Material::Lit(Color::Hex(0x3d405b)), {sx * 0.22f, 0.3f, sx * 0.08f}, {sx * 18, 0, 0});
+        Part(scene, t, "Leg", Small(MeshShape::Capsule, {0.24f, 0.6f, 0.24f}),
+             Material::Lit(Color::FromHex(0x3d405b)), {sx * 0.22f, 0.3f, sx * 0.08f},
+             {sx * 18, 0, 0});
     }
     root.AddComponent<NameTag>(player ? "You" : look.name,
-                               player ? Color::Hex(0xffe066) : Color::White());
+                               player ? Color::FromHex(0xffe066) : Color::White());
     root.GetComponent<NameTag>()->offset = {0, look.bodyY + look.body.size.y * 0.5f + 0.2f, 0};
     root.AddComponent<DemoRunner>().phase = position.x + position.z;
     if (player) {
@@ -247,13 +254,13 @@ void BuildDemoScene(Scene& scene, int level) {
     sun.transform().SetEulerAngles({50, 125, 0});
     sun.AddComponent<Light>();
 
-    const std::vector<Color> palette = {Color::Hex(0xffc2d4), Color::Hex(0xb8f2e6),
-                                        Color::Hex(0xfff1b6), Color::Hex(0xc9d7ff)};
+    const std::vector<Color> palette = {Color::FromHex(0xffc2d4), Color::FromHex(0xb8f2e6),
+                                        Color::FromHex(0xfff1b6), Color::FromHex(0xc9d7ff)};
     for (int i = 0; i < kTables; ++i) {
         BuildTable(scene, i, static_cast<float>(i) * (kTableLength + kTableGap),
                    palette[static_cast<size_t>(i + level - 1) % palette.size()]);
     }
-    Material floor = Material::Lit(Color::Hex(0xd8ccf6));
+    Material floor = Material::Lit(Color::FromHex(0xd8ccf6));
     floor.rim = 0;
     floor.gloss = 0;
     Part(scene, nullptr, "Floor", Shape(MeshShape::Plane, {600, 0, 600}), floor, {0, -10.5f, 150});

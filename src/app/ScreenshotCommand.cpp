@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
 
@@ -17,7 +17,6 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     window.height = 64;
     window.hidden = true;
     window.vsync = false;
-    window.samples = 0;
     window.allowOffscreen = true;
     std::string error;
     if (!desktop.Open(window, &error)) {
@@ -25,7 +24,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
         return 1;
     }
     // The scene wakes seeing the picture's size.
-    Screen::SetSize(options.width, options.height);
+    input::SetScreenSize(options.width, options.height);
     LoadChosenScene(engine, options.choice);
     if (!desktop.RenderFramesToPng(options.frames, options.width, options.height, options.out,
                                    &error)) {

@@ -21,7 +21,7 @@ void BuildSkinsScene(Scene& scene, const char* state) {
     sun.transform().SetEulerAngles({45, 160, 0});
     sun.AddComponent<Light>();
 
-    Material floor = Material::Lit(Color::Hex(0xf6e7f0));
+    Material floor = Material::Lit(Color::FromHex(0xf6e7f0));
     floor.rim = 0;
     floor.gloss = 0;
     GameObject& ground = scene.CreateGameObject("Floor");
@@ -34,7 +34,7 @@ void BuildSkinsScene(Scene& scene, const char* state) {
     stand.transform().SetPosition({0, kStepHeight / 2, -2.2f});
     stand.AddComponent<MeshRenderer>(
         MeshDesc{MeshShape::RoundedBox, {15, kStepHeight, 2.2f}, 0.15f, 0},
-        Material::Lit(Color::Hex(0xc9b8f0)));
+        Material::Lit(Color::FromHex(0xc9b8f0)));
 
     const SkinCatalogue& catalogue = SkinCatalogue::Shipped();
     const auto& skins = catalogue.skins();

@@ -1,5 +1,3 @@
 #include "app/Cli.h"
 
-int main(int argc, char** argv) {
-    return kivo::app::RunCli(argc, argv);
-}
+int main(int argc, char** argv) { return kivo::app::RunCli(argc, argv); }

@@ -20,7 +20,7 @@ ParticleSystem& OneShot(GameObject& root, float duration) {
 
 void BuildSplash(GameObject& root) {
     ParticleSystem& p = OneShot(root, 1.2f);
-    p.main.startColors = {Color::Hex(0x7fd6ff), Color::Hex(0xbdeeff), Color::Hex(0x3fa9f5)};
+    p.main.startColors = {Color::FromHex(0x7fd6ff), Color::FromHex(0xbdeeff), Color::FromHex(0x3fa9f5)};
     p.main.startLifetime = {0.6f, 1.0f};
     p.main.startSpeed = {4, 7};
     p.main.startSize = {0.2f, 0.4f};
@@ -34,7 +34,7 @@ void BuildSplash(GameObject& root) {
 
 void BuildFlames(GameObject& root) {
     ParticleSystem& p = OneShot(root, 1.5f);
-    p.main.startColors = {Color::Hex(0xffd23f), Color::Hex(0xff8c1a), Color::Hex(0xff4d1a)};
+    p.main.startColors = {Color::FromHex(0xffd23f), Color::FromHex(0xff8c1a), Color::FromHex(0xff4d1a)};
     p.main.startLifetime = {0.5f, 0.9f};
     p.main.startSpeed = {1.5f, 3};
     p.main.startSize = {0.4f, 0.7f};

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "characters/CharacterVFX.h"
-#include "platform/base/Color.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 

@@ -1,7 +1,6 @@
 #include "characters/InputController.h"
 
 #include "characters/CharacterMovement.h"
-#include "characters/TouchCamera.h"
 #include "match/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -9,8 +8,8 @@
 namespace kivo {
 
 void InputController::Start() {
-    cameraTransform = touchesTargetCamera;
-    if (GameObject* camera = cameraTransform.get()) {
+    if (Camera* camera = touchesTargetCamera.get()) {
+        cameraTransform = &camera->gameObject();
         startCameraOffset = camera->transform().position().x;
     }
     movement = GetComponent<CharacterMovement>();
@@ -30,18 +29,13 @@ void InputController::Update() {
     }
 }
 
-const ITouchCamera* InputController::Camera() const {
-    GameObject* camera = touchesTargetCamera.get();
-    return camera ? camera->GetComponent<ITouchCamera>() : nullptr;
-}
-
 bool InputController::IsOverInterface(int fingerId) const {
     ui::EventSystem* events = eventSystem ? eventSystem.get() : ui::EventSystem::current();
     return events && events->IsPointerOverGameObject(fingerId);
 }
 
 bool InputController::RayHitsCourse(const Vector2& screenPoint) const {
-    const ITouchCamera* camera = Camera();
+    const Camera* camera = touchesTargetCamera.get();
     if (!camera) {
         return false;
     }
@@ -60,7 +54,7 @@ InputData InputController::GetInput() {
     }
     if (control) {
         const Touch touch = *control;
-        const ITouchCamera* camera = Camera();
+        const Camera* camera = touchesTargetCamera.get();
         int width = camera ? camera->pixelWidth() : Input::screenWidth();
         x = width > 0 ? touch.position.x / static_cast<float>(width) : 0;
         switch (touch.phase) {

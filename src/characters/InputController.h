@@ -4,12 +4,12 @@
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 
 namespace kivo {
 
 class CharacterMovement;
-class ITouchCamera;
 
 // The player's hold-and-drag steering: a finger held on the course runs the
 // runner, its position across the screen steers, lifting it stops. Feeds the
@@ -19,8 +19,8 @@ class InputController : public Component {
     // All zero: not pressed.
     static inline const InputData emptyInput{};
 
-    // The camera's object; it carries the ITouchCamera the touches are cast through.
-    Ref<GameObject> touchesTargetCamera;
+    // The camera the touches are cast through.
+    Ref<Camera> touchesTargetCamera;
     // Answers whether a pointer is over the interface; the current one when unset.
     Ref<ui::EventSystem> eventSystem;
     // A touch began over the interface; it may still press once it rests outside it.
@@ -43,7 +43,6 @@ class InputController : public Component {
     void Update() override;
 
   private:
-    const ITouchCamera* Camera() const;
     bool IsOverInterface(int fingerId) const;
     bool RayHitsCourse(const Vector2& screenPoint) const;
 };

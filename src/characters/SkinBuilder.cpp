@@ -5,10 +5,11 @@
 
 #include "characters/DeathEffects.h"
 #include "characters/SkinAnimation.h"
-#include "characters/SkinColliders.h"
 #include "platform/base/Enum.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -79,6 +80,19 @@ class ShapeGroups {
     std::vector<Group> groups_;
 };
 
+void AddCapsule(GameObject& object, float radius, float height, const Vector3& center) {
+    CapsuleCollider& c = object.AddComponent<CapsuleCollider>();
+    c.SetRadius(radius);
+    c.SetHeight(height);
+    c.SetCenter(center);
+}
+
+void AddBox(GameObject& object, const Vector3& size, const Vector3& center) {
+    BoxCollider& c = object.AddComponent<BoxCollider>();
+    c.SetSize(size);
+    c.SetCenter(center);
+}
+
 // A ragdoll body at rest: only a transform until the ragdoll is enabled.
 Rigidbody& RestingBody(GameObject& o, float mass) {
     Rigidbody& body = o.AddComponent<Rigidbody>();
@@ -133,7 +147,7 @@ void AddFace(ShapeGroups& face, const SkinFaceDesign& f) {
             face.Add(MeshShape::Sphere, Vector3(0.13f, 0.1f, 0.05f) * s, mouth,
                      {0, my - 0.01f * s, mz});
             face.Add(MeshShape::Sphere, Vector3(0.07f, 0.035f, 0.03f) * s,
-                     Surface(Color::Hex(0xff6b81), 0.4f, 0),
+                     Surface(Color::FromHex(0xff6b81), 0.4f, 0),
                      Vector3(0, my - 0.035f * s, mz + 0.018f));
             break;
         case SkinFaceDesign::Mouth::Grin:
@@ -152,7 +166,7 @@ GameObject& Limb(GameObject& hips, Rigidbody& trunk, const std::string& name, co
     limb.transform().SetLocalPosition(pivot);
     limb.transform().SetLocalEulerAngles(euler);
     RestingBody(limb, kLimbMass);
-    AddSkinCapsule(limb, thickness * 0.5f, length + thickness, {0, -length * 0.5f, 0});
+    AddCapsule(limb, thickness * 0.5f, length + thickness, {0, -length * 0.5f, 0});
     CharacterJoint& joint = limb.AddComponent<CharacterJoint>();
     joint.SetConnectedBody(&trunk);
     joint.SetAxis({0, -1, 0});
@@ -231,9 +245,9 @@ CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d,
     Rigidbody& trunk = RestingBody(hips, d.hips.mass);
     skin.hips = &trunk;
     if (d.hips.shape == SkinHipsDesign::Shape::Capsule) {
-        AddSkinCapsule(hips, d.hips.radius, d.hips.height, d.hips.center + lift);
+        AddCapsule(hips, d.hips.radius, d.hips.height, d.hips.center + lift);
     } else {
-        AddSkinBox(hips, d.hips.size, d.hips.center + lift);
+        AddBox(hips, d.hips.size, d.hips.center + lift);
     }
     AddRenderers(hips, meshes.bones[SkinAnimation::kHips]);
 

@@ -21,10 +21,10 @@ using Palette = std::map<std::string, Color>;
 // Colours every skin starts from.
 Palette BasePalette() {
     return {
-        {"limbs", Color::Hex(0x3d3a4b)},  {"hands", Color::Hex(0xffffff)},
-        {"shoes", Color::Hex(0xff5e57)},  {"eyes", Color::Hex(0xffffff)},
-        {"pupils", Color::Hex(0x272838)}, {"mouth", Color::Hex(0x5b1a2a)},
-        {"cheeks", Color::Hex(0xff8fab)},
+        {"limbs", Color::FromHex(0x3d3a4b)},  {"hands", Color::FromHex(0xffffff)},
+        {"shoes", Color::FromHex(0xff5e57)},  {"eyes", Color::FromHex(0xffffff)},
+        {"pupils", Color::FromHex(0x272838)}, {"mouth", Color::FromHex(0x5b1a2a)},
+        {"cheeks", Color::FromHex(0xff8fab)},
     };
 }
 
@@ -48,9 +48,9 @@ bool ParseHex(const std::string& text, Color& out) {
         value = value * 16 + digit;
     }
     if (text.size() == 7) {
-        out = Color::Hex(value);
+        out = Color::FromHex(value);
     } else {
-        out = Color::Hex(value >> 8, static_cast<float>(value & 0xff) / 255.0f);
+        out = Color::FromHex(value, true);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Color.h"
+#include "platform/ui/Color.h"
 #include "platform/base/Math.h"
 #include "platform/render/Mesh.h"
 #include "store/CharacterType.h"

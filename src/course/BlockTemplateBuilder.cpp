@@ -10,12 +10,12 @@
 #include "course/Jewel.h"
 #include "course/Obstacle.h"
 #include "course/ObstacleAnimator.h"
-#include "course/PieceEffect.h"
 #include "course/Sponge.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kivo {
 
@@ -24,8 +24,8 @@ namespace {
 // Slices a cylinder is made of: boxes through its axis, turned evenly, whose
 // union is the regular polygon of twice as many sides around the cylinder.
 constexpr int kCylinderSlices = 6;
-// How far a sponge's volume reaches beyond its solid box, so that a runner
-// pushing against the box is inside the volume.
+// How far a sponge's volume reaches out beyond its solid box, so that a
+// runner pushing against the box is inside the volume.
 constexpr float kSpongeVolumeMargin = 0.25f;
 constexpr float kSpongeMass = 2;
 constexpr float kSpongeDrag = 3;
@@ -37,16 +37,7 @@ GameObject& PieceObject(GameObject& root, const PieceDesign& piece) {
     return object;
 }
 
-template <typename PieceComponent, typename Design>
-GameObject& AddPiece(GameObject& root, const Design& design, int layer = 0) {
-    GameObject& object = PieceObject(root, design);
-    object.SetLayer(layer);
-    object.template AddComponent<PieceComponent>().design = design;
-    return object;
-}
-
-BoxCollider& AddBox(GameObject& object, const Vector3& size, const Vector3& center = {0, 0, 0},
-                    bool trigger = false) {
+BoxCollider& AddBox(GameObject& object, const Vector3& size, const Vector3& center, bool trigger) {
     auto& box = object.AddComponent<BoxCollider>();
     box.SetSize(size);
     box.SetCenter(center);
@@ -54,8 +45,49 @@ BoxCollider& AddBox(GameObject& object, const Vector3& size, const Vector3& cent
     return box;
 }
 
-PieceEffect& AddEffect(GameObject& piece, const char* name) {
-    return piece.CreateChild(name).AddComponent<PieceEffect>();
+// A solid (or, for a trigger volume, sensing) box of the piece's size on the
+// piece's object, beside the piece's data.
+template <typename PieceComponent, typename Design>
+GameObject& AddPiece(GameObject& root, const Design& design, bool trigger, int layer = 0) {
+    GameObject& object = PieceObject(root, design);
+    object.SetLayer(layer);
+    object.template AddComponent<PieceComponent>().design = design;
+    AddBox(object, design.size, {0, 0, 0}, trigger);
+    return object;
+}
+
+// A one-shot burst of `count` particles in these colours, played when asked.
+ParticleSystem& AddBurst(GameObject& piece, const char* name, std::vector<Color> colors, int count,
+                         float speed) {
+    ParticleSystem& effect = piece.CreateChild(name).AddComponent<ParticleSystem>();
+    effect.main.playOnAwake = false;
+    effect.main.loop = false;
+    effect.main.duration = 1;
+    effect.main.startColors = std::move(colors);
+    effect.main.startLifetime = {0.5f, 0.9f};
+    effect.main.startSpeed = {speed * 0.6f, speed};
+    effect.main.startSize = {0.15f, 0.3f};
+    effect.main.gravityModifier = 0.3f;
+    effect.main.drag = 1;
+    effect.emission.rateOverTime = 0;
+    effect.emission.bursts = {{0, count}};
+    effect.shape.shape = ParticleShape::Sphere;
+    effect.shape.radius = 0.3f;
+    return effect;
+}
+
+// A jewel's standing glitter, playing from the start.
+ParticleSystem& AddGlitter(GameObject& view) {
+    ParticleSystem& effect = view.CreateChild("BaseEffect").AddComponent<ParticleSystem>();
+    effect.main.startColors = {Color::FromHex(0xfff3a3), Color::White()};
+    effect.main.startLifetime = {0.6f, 1.0f};
+    effect.main.startSpeed = {0.2f, 0.5f};
+    effect.main.startSize = {0.08f, 0.15f};
+    effect.main.maxParticles = 8;
+    effect.emission.rateOverTime = 4;
+    effect.shape.shape = ParticleShape::Sphere;
+    effect.shape.radius = 0.5f;
+    return effect;
 }
 
 void AddObstacleFlags(GameObject& object, const ObstacleDesign& design) {
@@ -69,7 +101,7 @@ void AddShape(GameObject& object, const ObstacleDesign& design, const ShapeDesig
               int& sliceCount) {
     switch (shape.kind) {
         case ShapeKind::Box:
-            AddBox(object, shape.size, shape.center);
+            AddBox(object, shape.size, shape.center, false);
             break;
         case ShapeKind::Capsule: {
             auto& capsule = object.AddComponent<CapsuleCollider>();
@@ -87,7 +119,7 @@ void AddShape(GameObject& object, const ObstacleDesign& design, const ShapeDesig
                 slice.SetLayer(object.layer());
                 slice.transform().SetLocalPosition(shape.center);
                 slice.transform().SetLocalEulerAngles({0, halfTurn * static_cast<float>(i), 0});
-                AddBox(slice, {2 * shape.radius, shape.height, width});
+                AddBox(slice, {2 * shape.radius, shape.height, width}, {0, 0, 0}, false);
                 AddObstacleFlags(slice, design);
             }
             break;
@@ -104,7 +136,7 @@ void AddObstacle(GameObject& object, const ObstacleDesign& design) {
     if (design.motion.kind == MotionKind::None) {
         return;
     }
-    // A moving obstacle is a kinematic body its animation moves, so it shoves runners.
+    // Moved through the physics by its animation, so that it shoves what it meets.
     auto& body = object.AddComponent<Rigidbody>();
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
@@ -117,11 +149,18 @@ void AddObstacle(GameObject& object, const ObstacleDesign& design) {
     }
 }
 
-void AddSponge(GameObject& object, const SpongeDesign& design) {
+void AddSponge(GameObject& root, const SpongeDesign& design) {
+    // The volume reaches out around the block but not down into the table under it.
+    GameObject& object = PieceObject(root, design);
+    object.AddComponent<SpongePiece>().design = design;
+    AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin, 0, 2 * kSpongeVolumeMargin),
+           {0, kSpongeVolumeMargin, 0}, true);
+    AddBox(object, design.size, {0, 0, 0}, false);
     auto& sponge = object.AddComponent<Sponge>();
     sponge.shouldPlayEffectOnEnter = design.shouldPlayEffectOnEnter;
     sponge.shouldPlayEffectOnExit = design.shouldPlayEffectOnExit;
-    sponge.interactionEffect = &AddEffect(object, "InteractionEffect");
+    sponge.interactionEffect = &AddBurst(
+        object, "InteractionEffect", {Color::FromHex(0xfff6c8), Color::FromHex(0xffd34d)}, 12, 3);
     // A heavy, damped block that stays on its level and is shoved aside.
     auto& body = object.AddComponent<Rigidbody>();
     body.SetMass(kSpongeMass);
@@ -130,11 +169,11 @@ void AddSponge(GameObject& object, const SpongeDesign& design) {
     body.SetUseGravity(false);
     body.SetConstraints(RigidbodyConstraints::FreezePositionY |
                         RigidbodyConstraints::FreezeRotation);
-    AddBox(object, design.size);
-    AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin), {0, 0, 0}, true);
 }
 
-void AddJewel(GameObject& object, const JewelDesign& design) {
+void AddJewel(GameObject& root, const JewelDesign& design) {
+    GameObject& object = PieceObject(root, design);
+    object.AddComponent<JewelPiece>().design = design;
     auto& jewel = object.AddComponent<Jewel>();
     // The volume sits on the view, so it goes when the view is hidden; the
     // jewel's own kinematic body hears the view's contacts.
@@ -142,15 +181,12 @@ void AddJewel(GameObject& object, const JewelDesign& design) {
     body.SetIsKinematic(true);
     body.SetUseGravity(false);
     GameObject& view = object.CreateChild("View");
-    auto& volume = view.AddComponent<CapsuleCollider>();
-    volume.SetRadius(design.radius);
-    volume.SetHeight(2 * design.radius);
-    volume.SetIsTrigger(true);
+    float d = 2 * design.radius;
+    AddBox(view, {d, d, d}, {0, 0, 0}, true);
     jewel.view = &view;
-    jewel.collectJewelEffect = &AddEffect(object, "CollectEffect");
-    PieceEffect& base = AddEffect(view, "BaseEffect");
-    base.Play();
-    jewel.baseEffect = &base;
+    jewel.collectJewelEffect = &AddBurst(
+        object, "CollectEffect", {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
+    jewel.baseEffect = &AddGlitter(view);
 }
 
 }  // namespace
@@ -166,34 +202,39 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
     auto& blockRoot = root.AddComponent<BlockRoot>();
     blockRoot.id = design.id;
     blockRoot.size = design.size;
+    // The root box only measures the block (the level generator reads its
+    // size); it takes no part in the physics.
+    AddBox(root, design.size, {0, design.size.y / 2, 0}, true).SetEnabled(false);
 
     for (const AnyPieceDesign& any : design.pieces) {
         std::visit(
             [&](const auto& piece) {
                 using T = std::decay_t<decltype(piece)>;
                 if constexpr (std::is_same_v<T, TableDesign>) {
-                    GameObject& o = AddPiece<TablePiece>(root, piece, TABLE_LAYER);
-                    AddBox(o, piece.size);
+                    AddPiece<TablePiece>(root, piece, false, TABLE_LAYER);
                 } else if constexpr (std::is_same_v<T, ObstacleDesign>) {
-                    AddObstacle(AddPiece<ObstaclePiece>(root, piece, OBSTACLE_LAYER), piece);
+                    GameObject& object = PieceObject(root, piece);
+                    object.SetLayer(OBSTACLE_LAYER);
+                    object.AddComponent<ObstaclePiece>().design = piece;
+                    AddObstacle(object, piece);
                 } else if constexpr (std::is_same_v<T, SpongeDesign>) {
-                    AddSponge(AddPiece<SpongePiece>(root, piece), piece);
+                    AddSponge(root, piece);
                 } else if constexpr (std::is_same_v<T, JewelDesign>) {
-                    AddJewel(AddPiece<JewelPiece>(root, piece), piece);
+                    AddJewel(root, piece);
                 } else if constexpr (std::is_same_v<T, CheckpointDesign>) {
-                    GameObject& o = AddPiece<CheckpointPiece>(root, piece);
+                    GameObject& o = AddPiece<CheckpointPiece>(root, piece, true);
                     o.AddComponent<Checkpoint>().safeDistance = piece.safeDistance;
-                    AddBox(o, piece.size, {0, 0, 0}, true);
                 } else if constexpr (std::is_same_v<T, DeathBoxDesign>) {
-                    GameObject& o = AddPiece<DeathBoxPiece>(root, piece);
+                    GameObject& o = AddPiece<DeathBoxPiece>(root, piece, true);
                     o.AddComponent<DeathBox>().type = piece.type;
-                    AddBox(o, piece.size, {0, 0, 0}, true);
                 } else if constexpr (std::is_same_v<T, FinishingTableDesign>) {
-                    GameObject& o = AddPiece<FinishingTablePiece>(root, piece);
+                    GameObject& o = AddPiece<FinishingTablePiece>(root, piece, true);
                     auto& finish = o.AddComponent<FinishingTable>();
-                    finish.finishingEffect1 = &AddEffect(o, "FinishingEffect1");
-                    finish.finishingEffec2 = &AddEffect(o, "FinishingEffect2");
-                    AddBox(o, piece.size, {0, 0, 0}, true);
+                    const std::vector<Color> confetti{
+                        Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),
+                        Color::FromHex(0x4cd98a), Color::FromHex(0x45aaf2)};
+                    finish.finishingEffect1 = &AddBurst(o, "FinishingEffect1", confetti, 60, 8);
+                    finish.finishingEffec2 = &AddBurst(o, "FinishingEffect2", confetti, 60, 6);
                 } else if constexpr (std::is_same_v<T, BotSpawnerDesign>) {
                     GameObject& object = PieceObject(root, piece);
                     BotSpawner& spawner = botSpawnerFactory ? botSpawnerFactory(object)

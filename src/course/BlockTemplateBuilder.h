@@ -12,13 +12,21 @@ class BotSpawner;
 class GameObject;
 
 // Builds block templates from their authored layout: a root carrying
-// BlockRoot with the block's size, and one named child per piece at its local
-// pose, carrying the piece's data component (BotSpawner for bot spawners,
-// disabled, with one child transform per spawn point) and the piece's working
-// parts: tables are static boxes on TABLE_LAYER; obstacles carry Obstacle and
-// their shapes on OBSTACLE_LAYER, and when they move a kinematic body and an
-// ObstacleAnimator; sponges are damped bodies with a volume; jewels,
-// checkpoints, death boxes and finishing tables are trigger volumes.
+// BlockRoot and a disabled box collider of the block's size (its z size is the
+// block's length), and one named child per piece at its local pose carrying
+// the piece's data component, its colliders and its working parts:
+//   table                       solid box on TABLE_LAYER
+//   obstacle                    Obstacle and one collider per shape on
+//                               OBSTACLE_LAYER (a cylinder as slices, each an
+//                               Obstacle too); when it moves, a kinematic body
+//                               and the ObstacleAnimator that moves it
+//   sponge                      Sponge, a trigger volume around a solid box on
+//                               a damped body that runners shove aside
+//   jewel                       Jewel, a kinematic body and a child "View"
+//                               carrying the trigger box
+//   checkpoint, death box,      Checkpoint, DeathBox, FinishingTable on a
+//   finishing table             trigger box
+//   bot spawner                 BotSpawner, disabled, one child per spawn point
 class BlockTemplateBuilder {
   public:
     static constexpr int OBSTACLE_LAYER = 10;

@@ -14,10 +14,10 @@ void FinishingTable::OnTriggerEnter(Collider& other) {
     GameManager* manager = GameManager::Instance();
     auto& bus = GameEventsSystem<LevelSystemEvent, Character*>::Instance();
     if (runner && manager && runner == manager->PlayerCharacter()) {
-        if (PieceEffect* effect = finishingEffect1.get()) {
+        if (ParticleSystem* effect = finishingEffect1.get()) {
             effect->Play();
         }
-        if (PieceEffect* effect = finishingEffec2.get()) {
+        if (ParticleSystem* effect = finishingEffec2.get()) {
             effect->Play();
         }
         bus.Raise(LevelSystemEvent::LevelCompleted, runner);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "course/PieceEffect.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kivo {
 
@@ -10,8 +10,8 @@ namespace kivo {
 // here; every other runner reports that it crossed.
 class FinishingTable : public Component {
   public:
-    Ref<PieceEffect> finishingEffect1;
-    Ref<PieceEffect> finishingEffec2;
+    Ref<ParticleSystem> finishingEffect1;
+    Ref<ParticleSystem> finishingEffec2;
 
     void OnTriggerEnter(Collider& other) override;
 };

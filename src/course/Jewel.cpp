@@ -15,13 +15,13 @@ void Jewel::OnTriggerEnter(Collider& other) {
         return;
     }
     VibroControllerHelper::PlayShort();
-    if (PieceEffect* effect = collectJewelEffect.get()) {
+    if (ParticleSystem* effect = collectJewelEffect.get()) {
         effect->Play();
     }
     if (GameObject* model = view.get()) {
         model->SetActive(false);
     }
-    if (PieceEffect* effect = baseEffect.get()) {
+    if (ParticleSystem* effect = baseEffect.get()) {
         effect->Stop();
     }
     GameEventsSystem<JewelEvent, int>::Instance().Raise(JewelEvent::Collected, 1);

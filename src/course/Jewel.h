@@ -1,9 +1,9 @@
 #pragma once
 
-#include "course/PieceEffect.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kivo {
 
@@ -11,8 +11,8 @@ namespace kivo {
 // (bots never do), which pays through JewelEvent::Collected.
 class Jewel : public Component {
   public:
-    Ref<PieceEffect> collectJewelEffect;
-    Ref<PieceEffect> baseEffect;
+    Ref<ParticleSystem> collectJewelEffect;
+    Ref<ParticleSystem> baseEffect;
     // The visible model; its volume goes with it when it is hidden.
     Ref<GameObject> view;
 

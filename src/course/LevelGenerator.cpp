@@ -1,8 +1,8 @@
 #include "course/LevelGenerator.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "course/BlockPieces.h"
 #include "course/BlocksConverter.h"
 #include "course/BotSpawner.h"
 #include "course/CourseCatalogue.h"
@@ -12,6 +12,7 @@
 #include "platform/base/Random.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace kivo {
 
@@ -29,12 +30,13 @@ std::vector<const Block*> BlocksWhere(const BlocksGroup& group, bool hard) {
     return out;
 }
 
-// The length along the course of a copy: the z size of its root box.
-const float* RootBoxLength(const GameObject& copy) {
-    if (const BlockRoot* root = copy.GetComponent<BlockRoot>()) {
-        return &root->size.z;
+// The length along the course of a copy: the z size of the box collider on
+// its root (its own size, not scaled).
+std::optional<float> RootBoxLength(const GameObject& copy) {
+    if (const BoxCollider* box = copy.GetComponent<BoxCollider>()) {
+        return box->size().z;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -262,7 +264,7 @@ LevelGenerationData LevelGenerator::Place(const std::vector<Block>& sequence) {
             }
         }
         generatedBlocksObjects_.emplace_back(&copy);
-        if (const float* boxLength = RootBoxLength(copy)) {
+        if (std::optional<float> boxLength = RootBoxLength(copy)) {
             length = *boxLength;
             z += length / 2;
         }

@@ -4,7 +4,7 @@ namespace kivo {
 
 void Sponge::OnTriggerEnter(Collider&) {
     if (shouldPlayEffectOnEnter) {
-        if (PieceEffect* effect = interactionEffect.get()) {
+        if (ParticleSystem* effect = interactionEffect.get()) {
             effect->Play();
         }
     }
@@ -12,7 +12,7 @@ void Sponge::OnTriggerEnter(Collider&) {
 
 void Sponge::OnTriggerExit(Collider&) {
     if (shouldPlayEffectOnExit) {
-        if (PieceEffect* effect = interactionEffect.get()) {
+        if (ParticleSystem* effect = interactionEffect.get()) {
             effect->Play();
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "course/PieceEffect.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace kivo {
 
@@ -12,7 +12,7 @@ class Sponge : public Component {
   public:
     bool shouldPlayEffectOnEnter = true;
     bool shouldPlayEffectOnExit = false;
-    Ref<PieceEffect> interactionEffect;
+    Ref<ParticleSystem> interactionEffect;
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

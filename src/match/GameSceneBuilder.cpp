@@ -7,7 +7,6 @@
 #include "characters/FollowTransform.h"
 #include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
-#include "characters/TouchCamera.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
 #include "course/CourseCatalogue.h"
@@ -241,8 +240,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     look.SetTarget(&player.transform());
     look.SetEnabled(false);
     Add<CameraManager>(camera, tuning, "CameraManager");
-    camera.AddComponent<TouchCamera>();
-    player.GetComponent<InputController>()->touchesTargetCamera = &camera;
+    player.GetComponent<InputController>()->touchesTargetCamera = &lens;
 
     // The screens.
     GameObject& canvas = scene.CreateGameObject("Canvas");

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/base/Color.h"
+#include "platform/ui/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
@@ -17,7 +17,7 @@ class NameTag;
 class PlayerInfo : public Component {
   public:
     Ref<NameTag> playerName;
-    Color playerArrowSprite = Color::Hex(0xffe066);
+    Color playerArrowSprite = Color::FromHex(0xffe066);
     Color botArrowSprite = Color::White();
     Ref<GameObject> rootUiObject;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/DemoScene.h"
-#include "platform/base/Color.h"
+#include "platform/ui/Color.h"
 #include "platform/render/Xvfb.h"
 
 namespace kivo {

@@ -21,7 +21,7 @@ class CharacterVFXTest : public ::testing::Test {
         racer.transform().SetPosition({3, 0, 40});
         GameObject& burst = engine.scene().CreateGameObject("DeathFx", &racer.transform());
         skinEffect = &burst.AddComponent<ParticleSystem>();
-        SetupDeathBurst(*skinEffect, Color::Hex(0xff0000));
+        SetupDeathBurst(*skinEffect, Color::FromHex(0xff0000));
         CharacterVFX& vfx = racer.AddComponent<CharacterVFX>();
         if (withDefault) {
             vfx.SetDeathVFX(skinEffect);

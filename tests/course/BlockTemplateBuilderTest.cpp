@@ -7,6 +7,10 @@
 #include "course/CourseCatalogue.h"
 #include "course/CourseFixture.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Engine.h"
 
 namespace kivo {
@@ -88,6 +92,53 @@ TEST(BlockTemplateBuilderTest, BuildsOneNamedChildPerPiece) {
     ASSERT_EQ(spawner->spawnPoints.size(), 2u);
     EXPECT_EQ(spawner->spawnPoints[1]->gameObject().name, "SpawnPoint2");
     EXPECT_EQ(spawner->spawnPoints[1]->position(), Vector3(3, 0, -9));
+}
+
+TEST(BlockTemplateBuilderTest, PiecesCarryTheirColliders) {
+    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
+    files["blocks/hammer.json"] = kBlock;
+    auto catalogue = CourseCatalogue::Parse(files);
+    Engine engine;
+    GameObject& copy =
+        engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
+
+    BoxCollider* root = copy.GetComponent<BoxCollider>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->size(), Vector3(20, 6, 40));
+    EXPECT_FALSE(root->enabled());
+
+    auto box = [&](const char* name) {
+        return copy.transform().Find(name)->gameObject().GetComponent<BoxCollider>();
+    };
+    EXPECT_EQ(box("Table")->size(), Vector3(20, 1, 40));
+    EXPECT_FALSE(box("Table")->isTrigger());
+    // A jewel's volume sits on its view, which is hidden when it is collected.
+    for (const char* trigger : {"Sponge", "Jewel/View", "Checkpoint", "Lava", "Finish"}) {
+        ASSERT_NE(box(trigger), nullptr) << trigger;
+        EXPECT_TRUE(box(trigger)->isTrigger()) << trigger;
+    }
+    EXPECT_EQ(box("Jewel/View")->size(), Vector3(1, 1, 1));
+
+    GameObject& hammer = copy.transform().Find("Hammer")->gameObject();
+    EXPECT_EQ(hammer.GetComponent<BoxCollider>()->center(), Vector3(0, -3.5f, 0));
+    ASSERT_NE(hammer.GetComponent<CapsuleCollider>(), nullptr);
+    EXPECT_FLOAT_EQ(hammer.GetComponent<CapsuleCollider>()->height(), 3);
+    ASSERT_NE(hammer.GetComponent<Rigidbody>(), nullptr);  // it swings
+    EXPECT_TRUE(hammer.GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_EQ(copy.transform().Find("Table")->gameObject().GetComponent<Rigidbody>(), nullptr);
+
+    // After a step the table stops a ray on the course surface's layer at its top.
+    copy.transform().SetPosition({0, 0, 100});
+    engine.RunFrames(2);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast({0, 5, 90}, {0, -1, 0}, 20, 1 << BlockTemplateBuilder::TABLE_LAYER, &hit));
+    EXPECT_NEAR(hit.point.y, 0, 1e-4);
+    EXPECT_EQ(hit.gameObject()->name, "Table");
+    // The hammer's head hangs on the obstacle layer above the table.
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 80}, {0, 0, 1}, 40,
+                                 1 << BlockTemplateBuilder::OBSTACLE_LAYER, &hit));
+    EXPECT_EQ(hit.gameObject()->name, "Hammer");
 }
 
 struct CustomSpawner : BotSpawner {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "course/CourseFixture.h"
@@ -187,6 +189,60 @@ TEST(CourseCatalogueTest, PiecesRepeatWithNumberedNames) {
     EXPECT_EQ(std::get<JewelDesign>(design->pieces[3]).name, "Jewel4");
     EXPECT_EQ(std::get<SpongeDesign>(design->pieces[4]).name, "Sponge1");
     EXPECT_FLOAT_EQ(design->length(), 30);
+}
+
+// Every shipped block joins its neighbours: flat table at y = 0 across the
+// middle of the course at both of its ends (neighbours are shifted by at most
+// a few units); start zones place the player; finish zones end the race near
+// their front edge; hard blocks hold something to avoid.
+TEST(CourseCatalogueTest, ShippedBlocksFitTogether) {
+    auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
+    auto covered = [](const BlockDesign& d, float z) {
+        float from = 1e9f, to = -1e9f;
+        for (const auto& any : d.pieces) {
+            if (const auto* t = std::get_if<TableDesign>(&any)) {
+                bool flat = t->rotation == Vector3(0, 0, 0);
+                bool top = std::abs(t->position.y + t->size.y / 2) < 1e-4f;
+                if (flat && top && std::abs(z - t->position.z) <= t->size.z / 2 + 1e-4f) {
+                    from = std::min(from, t->position.x - t->size.x / 2);
+                    to = std::max(to, t->position.x + t->size.x / 2);
+                }
+            }
+        }
+        return from <= -4 && to >= 4;
+    };
+    for (const auto& id : catalogue->BlockIds()) {
+        const BlockDesign& d = *catalogue->FindDesign(id);
+        float half = d.length() / 2;
+        EXPECT_TRUE(covered(d, -half)) << id << " front";
+        EXPECT_TRUE(covered(d, half)) << id << " back";
+        const Block& block = catalogue->FindBlock(id)->block;
+        if (block.IsHard()) {
+            bool hazard = std::any_of(d.pieces.begin(), d.pieces.end(), [](const auto& p) {
+                return std::holds_alternative<ObstacleDesign>(p) ||
+                       std::holds_alternative<DeathBoxDesign>(p);
+            });
+            EXPECT_TRUE(hazard) << id;
+        }
+    }
+    for (const BlockObject* start : catalogue->safeStartZonesGroup().Blocks()) {
+        const BlockDesign& d = *catalogue->FindDesign(start->block.blockTemplate->name);
+        bool places = std::any_of(d.pieces.begin(), d.pieces.end(), [](const auto& p) {
+            const auto* s = std::get_if<BotSpawnerDesign>(&p);
+            return s && s->shouldPlaceCharacter && s->spawnPoints.size() >= 2;
+        });
+        EXPECT_TRUE(places) << d.id;
+        EXPECT_FALSE(start->block.IsHard()) << d.id;
+    }
+    for (const BlockObject* finish : catalogue->safeFinishZonesGroup().Blocks()) {
+        const BlockDesign& d = *catalogue->FindDesign(finish->block.blockTemplate->name);
+        bool ends = std::any_of(d.pieces.begin(), d.pieces.end(), [&](const auto& p) {
+            const auto* f = std::get_if<FinishingTableDesign>(&p);
+            return f && f->position.z - f->size.z / 2 < -d.length() / 2 + 3;
+        });
+        EXPECT_TRUE(ends) << d.id;
+        EXPECT_FALSE(finish->block.IsHard()) << d.id;
+    }
 }
 
 // The content that ships: it loads, and one generator builds levels 1 to 30

@@ -176,6 +176,20 @@ TEST_F(LevelGeneratorTest, CatalogueGivenAfterCreationIsUsed) {
     EXPECT_EQ(g.GenerateLevel(10).BlocksCount(), 6);
 }
 
+// Settings the loader refuses still do not crash a generator configured in code.
+TEST_F(LevelGeneratorTest, MissingZonesAndConnectionsAreSkipped) {
+    auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
+    LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.safeStartZonesGroup = nullptr; });
+    BlocksContainerObject container = *g.blocksContainer;
+    container.connectionGroup = nullptr;
+    container.chanceToCreateConnectionBlock = 1;
+    g.blocksContainer = &container;
+    LogCapture log;
+    g.GenerateLevel(10);
+    EXPECT_EQ(Kinds(), "HHHHS");  // no start zone, no connection blocks
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "safeStartZonesGroup has no blocks."));
+}
+
 TEST_F(LevelGeneratorTest, DisabledGeneratorDoesNothing) {
     auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
     LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.isEnabled = false; });

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/time/Engine.h"
@@ -54,11 +54,11 @@ Camera::~Camera() {
 }
 
 int Camera::pixelWidth() const {
-    return Screen::width();
+    return Input::screenWidth();
 }
 
 int Camera::pixelHeight() const {
-    return Screen::height();
+    return Input::screenHeight();
 }
 
 float Camera::aspect() const {

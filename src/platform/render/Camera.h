@@ -1,16 +1,17 @@
 #pragma once
 
 #include "platform/base/Math.h"
-#include "platform/base/Ray.h"
 #include "platform/object/Component.h"
+#include "platform/physics/Ray.h"
 
 namespace kivo {
 
 // A perspective camera looking along its transform's forward (+z), with +x to
 // the right of the picture and +y up.
 //
-// Screen points are in pixels of the Screen, from the bottom-left corner; the z
-// of a screen point is the distance in front of the camera in world units.
+// Screen points are in pixels of the input's screen (Input::screenWidth and
+// screenHeight), from the bottom-left corner, as touches are; the z of a
+// screen point is the distance in front of the camera in world units.
 class Camera : public Component {
   public:
     float fieldOfView = 60;  // vertical, degrees

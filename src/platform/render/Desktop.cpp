@@ -5,10 +5,12 @@
 #include <chrono>
 
 #include "platform/base/Log.h"
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UiPainter.h"
 
 namespace kivo {
 
@@ -26,6 +28,10 @@ Desktop::~Desktop() {
     engine_.onRender = nullptr;
     overlay_.Shutdown();
     // GL objects need their context: release them before the window closes.
+    if (renderer_) {
+        ui::ReleasePainterResources();
+    }
+    target_.reset();
     renderer_.reset();
 }
 
@@ -39,7 +45,12 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         window_.Close();
         return false;
     }
-    Screen::SetSize(window_.drawableWidth(), window_.drawableHeight());
+    // Screen points are in window units, as the input reports them.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_.sdlWindow(), &windowWidth, &windowHeight);
+    input::SetScreenSize(windowWidth, windowHeight);
+    renderer_->onUiPass = [](Scene& scene, int w, int h) { ui::PaintCanvases(scene, w, h); };
+    samples_ = renderer_->softwareDevice() ? 1 : 4;
     if (!options.hidden) {
         overlayReady_ = overlay_.Init(window_);
         if (!overlayReady_) {
@@ -49,21 +60,18 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
     window_.eventFilter = [this](const SDL_Event& e) {
         return overlayReady_ && overlay_.HandleEvent(e);
     };
-    window_.onFocus = [this](bool focused) { engine_.SetApplicationFocus(focused); };
-    window_.onPause = [this](bool paused) { engine_.SetApplicationPause(paused); };
+    window_.onEvent = [](const SDL_Event& e) { input::HandleSdlEvent(e); };
     return true;
 }
 
 void Desktop::Run() {
-    engine_.onInput = [this] { window_.PumpEvents(); };
-    engine_.onRender = [this] {
-        const int w = window_.drawableWidth();
-        const int h = window_.drawableHeight();
-        Screen::SetSize(w, h);
-        renderer_->Render(engine_.scene(), w, h, 0);
-        overlay_.Render(engine_, *renderer_, frameSeconds_);
-        RunPendingCaptures();
+    // Focus and pause come from the window's events through the input.
+    input::ConnectApplicationHooks(engine_);
+    engine_.onInput = [this] {
+        window_.PumpEvents();
+        input::BeginFrame();
     };
+    engine_.onRender = [this] { RenderWindow(); };
     SetScreenCaptureAvailable(true);
     Clock::time_point last = Clock::now();
     float dt = Engine::kHeadlessFrameTime;
@@ -92,9 +100,31 @@ void Desktop::Run() {
     engine_.onRender = nullptr;
 }
 
+void Desktop::RenderWindow() {
+    const int w = window_.drawableWidth();
+    const int h = window_.drawableHeight();
+    if (samples_ > 1 && (!target_ || target_->width() != w || target_->height() != h)) {
+        target_ = std::make_unique<RenderTarget>();
+        std::string error;
+        if (!target_->Create(w, h, samples_, &error)) {
+            Log::Warning("No multisampling: {}", error);
+            target_.reset();
+            samples_ = 1;
+        }
+    }
+    if (target_) {
+        renderer_->Render(engine_.scene(), w, h, target_->framebuffer());
+        target_->BlitTo(0);
+    } else {
+        renderer_->Render(engine_.scene(), w, h, 0);
+    }
+    overlay_.Render(engine_, *renderer_, frameSeconds_);
+    RunPendingCaptures();
+}
+
 bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::string& path,
                                 std::string* error) {
-    Screen::SetSize(width, height);
+    input::SetScreenSize(width, height);
     RenderTarget target;
     if (!target.Create(width, height, 4, error)) {
         return false;

@@ -20,15 +20,20 @@ class Desktop {
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    // Opens the window and builds the renderer; sets the Screen to the
-    // window's picture. On failure *error says why (no display, no GL 3.3).
+    // Opens the window and builds the renderer, with the interface drawn over
+    // the scene and the window's events going to the input; the input's
+    // screen takes the window's size. On failure *error says why (no display,
+    // no GL 3.3).
     bool Open(const WindowOptions& options, std::string* error);
 
     // Runs frames until the window is closed or quit is asked for.
     void Run();
+    // Draws the current scene into the window (the frame loop's render step).
+    void RenderWindow();
 
     // Runs `frames` frames of 1/60 s and renders the last one offscreen at
-    // width x height (the Screen takes that size first), saving it as a PNG.
+    // width x height (the input's screen takes that size first), saving it
+    // as a PNG.
     bool RenderFramesToPng(int frames, int width, int height, const std::string& path,
                            std::string* error);
 
@@ -42,6 +47,9 @@ class Desktop {
     Window window_;
     std::unique_ptr<Renderer> renderer_;
     DevOverlay overlay_;
+    // Multisampled offscreen picture for the window (hardware GPUs only).
+    std::unique_ptr<RenderTarget> target_;
+    int samples_ = 1;
     bool overlayReady_ = false;
     double frameSeconds_ = 0;
 };

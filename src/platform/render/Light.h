@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/Color.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 

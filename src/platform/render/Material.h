@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Color.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 

@@ -62,9 +62,24 @@ Mesh::Mesh(std::vector<Vertex> verts, std::vector<uint32_t> idx)
 
 void Mesh::RecalculateBounds() {
     bounds = Bounds();
-    for (const Vertex& vert : vertices) {
-        bounds.Encapsulate(vert.position);
+    if (vertices.empty()) {
+        return;
     }
+    Vector3 lo = vertices[0].position;
+    Vector3 hi = lo;
+    for (const Vertex& vert : vertices) {
+        lo = glm::min(lo, vert.position);
+        hi = glm::max(hi, vert.position);
+    }
+    bounds.SetMinMax(lo, hi);
+}
+
+Bounds TransformBounds(const Bounds& box, const Matrix4& m) {
+    Vector3 reach{0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) {
+        reach += glm::abs(Vector3(m[axis])) * box.extents[axis];
+    }
+    return Bounds(Vector3(m * Vector4(box.center, 1.0f)), reach * 2.0f);
 }
 
 void Mesh::Scale(const Vector3& f) {

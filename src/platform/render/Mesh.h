@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/Bounds.h"
 #include "platform/base/Math.h"
+#include "platform/physics/Bounds.h"
 
 namespace kivo {
 
@@ -40,6 +40,9 @@ class Mesh {
 
 // The procedural shapes. Every shape is centred on the origin; `size` is its
 // full extent along each axis.
+// The world box around `box` carried by `m` (all eight corners enclosed).
+Bounds TransformBounds(const Bounds& box, const Matrix4& m);
+
 enum class MeshShape {
     Box,         // size
     Sphere,      // an ellipsoid when the sizes differ

@@ -20,9 +20,9 @@ Bounds MeshRenderer::localBounds() const {
 
 Bounds MeshRenderer::bounds() const {
     if (!mesh) {
-        return {};
+        return Bounds(transform().position(), {0, 0, 0});
     }
-    return localBounds().Transformed(transform().localToWorldMatrix());
+    return TransformBounds(mesh->bounds, transform().localToWorldMatrix());
 }
 
 }  // namespace kivo

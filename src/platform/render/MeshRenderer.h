@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/base/Bounds.h"
 #include "platform/object/Component.h"
+#include "platform/physics/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -23,9 +23,10 @@ class MeshRenderer : public Component {
     bool receiveShadows = true;
 
     void SetShape(const MeshDesc& shape);
-    // The mesh's box in object space (empty without a mesh).
+    // The mesh's box in object space (a point at the origin without a mesh).
     Bounds localBounds() const;
-    // The world box around the mesh as placed by the transform.
+    // The world box around the mesh as placed by the transform (a point at
+    // the object's position without a mesh).
     Bounds bounds() const;
 };
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/base/Color.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 

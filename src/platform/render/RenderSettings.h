@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Color.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 
@@ -15,21 +15,21 @@ class RenderSettings : public SceneSystem {
     static RenderSettings& Of(Scene& scene) { return scene.GetSystem<RenderSettings>(); }
 
     // Sky, from straight up through the horizon to straight down.
-    Color skyTop = Color::Hex(0x7ec4ff);
-    Color skyHorizon = Color::Hex(0xfde9f0);
-    Color skyBottom = Color::Hex(0xc9dcff);
+    Color skyTop = Color::FromHex(0x7ec4ff);
+    Color skyHorizon = Color::FromHex(0xfde9f0);
+    Color skyBottom = Color::FromHex(0xc9dcff);
     float sunGlow = 0.35f;  // brightness of the haze around the sun
 
     // Ambient light by surface direction: up, sideways, down.
-    Color ambientSky = Color::Hex(0xbcd6ff);
-    Color ambientEquator = Color::Hex(0xf4dfe6);
-    Color ambientGround = Color::Hex(0xc8b8b0);
+    Color ambientSky = Color::FromHex(0xbcd6ff);
+    Color ambientEquator = Color::FromHex(0xf4dfe6);
+    Color ambientGround = Color::FromHex(0xc8b8b0);
     float ambientIntensity = 0.55f;
 
-    Color rimColor = Color::Hex(0xffffff);
+    Color rimColor = Color::FromHex(0xffffff);
 
     bool fog = true;
-    Color fogColor = Color::Hex(0xfde9f0);
+    Color fogColor = Color::FromHex(0xfde9f0);
     float fogStart = 45;
     float fogEnd = 220;
 };

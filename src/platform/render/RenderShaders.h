@@ -59,13 +59,13 @@ float sunVisibility() {
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) {
         return 1.0;
     }
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z));
-        }
-    }
-    return sum / 9.0;
+    // Four bilinear comparisons, each over four texels: a soft 3x3 texel edge.
+    vec2 o = uShadowTexel * 0.75;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+    return sum * 0.25;
 }
 
 void main() {
@@ -194,45 +194,6 @@ inline constexpr const char* kLineFragment = R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
-)";
-
-// Screen-space quads in pixels (y down): text from the glyph atlas, or
-// rounded rectangles drawn from their distance field.
-inline constexpr const char* kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;  // half width, half height, corner radius, kind
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vShape = aShape;
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0,
-                       0.0, 1.0);
-}
-)";
-
-inline constexpr const char* kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-    float alpha;
-    if (vShape.w < 0.5) {
-        alpha = texture(uAtlas, vUv).r;
-    } else {
-        vec2 q = abs(vUv) - (vShape.xy - vec2(vShape.z));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * alpha);
-}
 )";
 
 }  // namespace kivo::shaders

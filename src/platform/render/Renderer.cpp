@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/DebugDraw.h"
 #include "platform/base/Log.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/Light.h"
@@ -21,7 +21,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderShaders.h"
-#include "platform/render/TextAtlas.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/UiPainter.h"
 
 namespace kivo {
 
@@ -35,6 +37,9 @@ Vector3 Linear(const Color& c) {
 Vector3 Srgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
+Vector4 Rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // The six planes of a view-projection's frustum, normals pointing inwards.
 struct Frustum {
@@ -45,8 +50,8 @@ struct Frustum {
         planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     }
     bool Visible(const Bounds& b) const {
-        const Vector3 c = b.center();
-        const Vector3 e = b.extents();
+        const Vector3 c = b.center;
+        const Vector3 e = b.extents;
         for (const Vector4& p : planes) {
             const Vector3 n(p);
             if (glm::dot(n, c) + glm::dot(glm::abs(n), e) + p.w < 0) {
@@ -116,13 +121,6 @@ struct ParticleVertex {
 struct LineVertex {
     Vector3 position;
     Vector4 color;
-};
-
-struct OverlayVertex {
-    Vector2 position;
-    Vector2 uv;
-    Vector4 color;
-    Vector4 shape;
 };
 
 // A vertex array with one growing buffer of interleaved vertices.
@@ -234,18 +232,29 @@ void RenderTarget::BindForReading() {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
 }
 
+void RenderTarget::BlitTo(unsigned framebuffer) {
+    Impl& t = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.multisampled ? t.msFbo : t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
 // ---------------------------------------------------------------------------
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, depthProgram = 0, skyProgram = 0, particleProgram = 0, lineProgram = 0,
-           overlayProgram = 0;
+    GLuint meshProgram = 0, depthProgram = 0, skyProgram = 0, particleProgram = 0, lineProgram = 0;
     MeshUniforms mesh{};
     GLint depthModel = -1, depthLightViewProj = -1;
     GLuint emptyVao = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
-    GLuint atlasTexture = 0;
-    TextAtlas atlas;
-    DynamicBuffer particles, lines, overlay;
+    DynamicBuffer particles, lines;
+    // Name tags are drawn by the interface painter: text in the interface's
+    // font on a pill made of a disc texture's halves and middle.
+    std::shared_ptr<const ui::Font> tagFont;
+    bool tagFontMissing = false;
+    ui::TextureHandle pill;
     std::unordered_map<uint64_t, GpuMesh> gpuMeshes;
     long long frames = 0;
     RenderStats stats;
@@ -254,8 +263,6 @@ struct Renderer::Impl {
     std::vector<DrawItem> opaque, blended, casters;
     std::vector<ParticleVertex> particleVertices;
     std::vector<LineVertex> lineVertices;
-    std::vector<OverlayVertex> overlayVertices;
-    std::vector<TextAtlas::Quad> glyphs;
     Matrix4 view{1}, proj{1}, viewProj{1}, lightViewProj{1};
     Vector3 cameraPosition{0}, cameraForward{0, 0, 1};
     float shadowTexelWorld = 0;
@@ -271,18 +278,17 @@ struct Renderer::Impl {
         for (auto& [id, g] : gpuMeshes) {
             Free(g);
         }
-        for (GLuint p : {meshProgram, depthProgram, skyProgram, particleProgram, lineProgram,
-                         overlayProgram}) {
+        for (GLuint p : {meshProgram, depthProgram, skyProgram, particleProgram, lineProgram}) {
             glDeleteProgram(p);
         }
-        for (DynamicBuffer* b : {&particles, &lines, &overlay}) {
+        for (DynamicBuffer* b : {&particles, &lines}) {
             glDeleteVertexArrays(1, &b->vao);
             glDeleteBuffers(1, &b->vbo);
         }
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowMap);
-        glDeleteTextures(1, &atlasTexture);
+        ui::TextureStore::Release(pill);
     }
 
     static void Free(GpuMesh& g) {
@@ -313,10 +319,7 @@ bool Renderer::Impl::Init(std::string* error) {
     particleProgram =
         gl::BuildProgram("particle", shaders::kParticleVertex, shaders::kParticleFragment, error);
     lineProgram = gl::BuildProgram("line", shaders::kLineVertex, shaders::kLineFragment, error);
-    overlayProgram =
-        gl::BuildProgram("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, error);
-    if (!meshProgram || !depthProgram || !skyProgram || !particleProgram || !lineProgram ||
-        !overlayProgram) {
+    if (!meshProgram || !depthProgram || !skyProgram || !particleProgram || !lineProgram) {
         return false;
     }
     mesh.Fetch(meshProgram);
@@ -348,7 +351,7 @@ bool Renderer::Impl::Init(std::string* error) {
         return false;
     }
 
-    for (DynamicBuffer* b : {&particles, &lines, &overlay}) {
+    for (DynamicBuffer* b : {&particles, &lines}) {
         glGenVertexArrays(1, &b->vao);
         glGenBuffers(1, &b->vbo);
     }
@@ -362,30 +365,8 @@ bool Renderer::Impl::Init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, lines.vbo);
     Attribute(0, 3, sizeof(LineVertex), offsetof(LineVertex, position));
     Attribute(1, 4, sizeof(LineVertex), offsetof(LineVertex, color));
-    glBindVertexArray(overlay.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlay.vbo);
-    Attribute(0, 2, sizeof(OverlayVertex), offsetof(OverlayVertex, position));
-    Attribute(1, 2, sizeof(OverlayVertex), offsetof(OverlayVertex, uv));
-    Attribute(2, 4, sizeof(OverlayVertex), offsetof(OverlayVertex, color));
-    Attribute(3, 4, sizeof(OverlayVertex), offsetof(OverlayVertex, shape));
     glBindVertexArray(0);
 
-    const std::string font = TextAtlas::FindDefaultFont();
-    if (font.empty() || !atlas.Load(font, 64)) {
-        Log::Warning("No font found for name tags; they are not drawn");
-    } else {
-        glGenTextures(1, &atlasTexture);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, atlas.pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -439,7 +420,7 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
         }
         Upload(r->mesh);
         DrawItem item{r, r->mesh.get(), r->transform().localToWorldMatrix(), {}, 0};
-        item.bounds = r->mesh->bounds.Transformed(item.model);
+        item.bounds = TransformBounds(r->mesh->bounds, item.model);
         if (shadowsOn && r->castShadows && r->material.color.a >= 1 && !r->material.unlit &&
             lightFrustum->Visible(item.bounds)) {
             casters.push_back(item);
@@ -447,13 +428,15 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
         if (!frustum.Visible(item.bounds)) {
             continue;
         }
-        item.depth = glm::dot(item.bounds.center() - cameraPosition, cameraForward);
+        item.depth = glm::dot(item.bounds.center - cameraPosition, cameraForward);
         (r->material.color.a < 1 ? blended : opaque).push_back(item);
     }
-    // Fewer state changes: group by mesh; blended ones far to near.
-    auto byMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); };
-    std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::sort(casters.begin(), casters.end(), byMesh);
+    // Opaque near to far so hidden pixels fail the depth test before shading;
+    // shadow casters grouped by mesh; blended ones far to near.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    std::sort(casters.begin(), casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); });
     std::sort(blended.begin(), blended.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
@@ -538,19 +521,25 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool blend) {
         glDepthMask(GL_FALSE);
     }
     const Mesh* bound = nullptr;
+    GLenum frontFace = GL_CW;
+    glFrontFace(frontFace);
     for (const DrawItem& item : items) {
         const GpuMesh& g = gpuMeshes.at(item.mesh->id());
         if (item.mesh != bound) {
             glBindVertexArray(g.vao);
             bound = item.mesh;
             const Bounds& b = item.mesh->bounds;
-            const float h = b.max.y - b.min.y;
-            glUniform2f(mesh.heightRange, b.min.y, h > 1e-5f ? 1.0f / h : 0.0f);
+            const float h = b.size().y;
+            glUniform2f(mesh.heightRange, b.min().y, h > 1e-5f ? 1.0f / h : 0.0f);
         }
         const glm::mat3 linear(item.model);
         // The view mirrors the picture, so front faces wind clockwise on
         // screen; a mirroring model matrix mirrors them back.
-        glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
+        const GLenum front = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        if (front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
+        }
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
@@ -632,7 +621,7 @@ void Renderer::Impl::DrawParticles(Scene& scene, const Camera& cam) {
     static constexpr Vector2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (const Sprite& s : sprites) {
         for (const Vector2& c : kCorners) {
-            particleVertices.push_back({s.position, c, {s.size, s.rotation}, s.color.ToVector4()});
+            particleVertices.push_back({s.position, c, {s.size, s.rotation}, Rgba(s.color)});
         }
     }
     particles.Upload(particleVertices);
@@ -655,15 +644,15 @@ void Renderer::Impl::DrawParticles(Scene& scene, const Camera& cam) {
 }
 
 void Renderer::Impl::DrawLines() {
-    const std::vector<DebugLine>& debugLines = Debug::Lines();
+    const std::vector<DebugLine>& debugLines = Debug::lines();
     stats.debugLines = static_cast<int>(debugLines.size());
     if (debugLines.empty()) {
         return;
     }
     lineVertices.clear();
     for (const DebugLine& l : debugLines) {
-        lineVertices.push_back({l.start, l.color.ToVector4()});
-        lineVertices.push_back({l.end, l.color.ToVector4()});
+        lineVertices.push_back({l.start, l.color});
+        lineVertices.push_back({l.end, l.color});
     }
     lines.Upload(lineVertices);
     glUseProgram(lineProgram);
@@ -677,9 +666,6 @@ void Renderer::Impl::DrawLines() {
 }
 
 void Renderer::Impl::DrawNameTags(Scene& scene, const Camera& cam, int width, int height) {
-    if (!atlas.loaded()) {
-        return;
-    }
     struct Tag {
         const NameTag* tag;
         Vector3 screen;
@@ -699,47 +685,75 @@ void Renderer::Impl::DrawNameTags(Scene& scene, const Camera& cam, int width, in
     if (tags.empty()) {
         return;
     }
+    if (!tagFont && !tagFontMissing) {
+        try {
+            tagFont = ui::Font::Default(ui::FontStyle::Bold);
+        } catch (const std::exception& e) {
+            Log::Warning("Name tags are not drawn: {}", e.what());
+            tagFontMissing = true;
+        }
+    }
+    if (!tagFont) {
+        return;
+    }
+    if (!pill) {
+        constexpr int kSide = 64;
+        std::vector<uint8_t> disc(kSide * kSide * 4, 255);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float d = glm::length(
+                    Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) -
+                    Vector2(kSide * 0.5f));
+                disc[static_cast<size_t>((y * kSide + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::clamp(kSide * 0.5f - d, 0.0f, 1.0f) * 255);
+            }
+        }
+        pill = ui::TextureStore::Register("name tag", kSide, kSide, std::move(disc));
+    }
     // Far ones first so near ones cover them.
     std::sort(tags.begin(), tags.end(),
               [](const Tag& a, const Tag& b) { return a.screen.z > b.screen.z; });
-    overlayVertices.clear();
     const float sx = static_cast<float>(width) / static_cast<float>(cam.pixelWidth());
     const float sy = static_cast<float>(height) / static_cast<float>(cam.pixelHeight());
-    auto quad = [this](Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c,
-                       const Vector4& shape) {
-        const Vector4 col = c.ToVector4();
-        const OverlayVertex a{p0, uv0, col, shape}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, col, shape},
-            d{p1, uv1, col, shape}, e{{p0.x, p1.y}, {uv0.x, uv1.y}, col, shape};
-        overlayVertices.insert(overlayVertices.end(), {a, b, d, a, d, e});
+    ui::DrawList list;
+    auto quad = [&list](ui::TextureHandle texture, Vector2 lo, Vector2 hi, Vector2 uvLo,
+                        Vector2 uvHi, const Color& color) {
+        ui::DrawQuad q;
+        q.texture = texture;
+        q.min = lo;
+        q.max = hi;
+        q.uvMin = uvLo;
+        q.uvMax = uvHi;
+        q.color = color;
+        list.push_back(q);
     };
     for (const Tag& t : tags) {
         // Slightly smaller with distance, never below 60 % of the full size.
         const float scale = std::clamp(14.0f / std::max(t.screen.z, 1.0f), 0.6f, 1.0f);
         const float size = t.tag->height * static_cast<float>(height) * scale;
-        const float textWidth = atlas.Measure(t.tag->text, size);
-        const Vector2 half{textWidth * 0.5f + size * 0.5f, size * 0.72f};
-        const Vector2 anchor{t.screen.x * sx, static_cast<float>(height) - t.screen.y * sy};
-        const Vector2 center = anchor - Vector2(0, half.y);
-        quad(center - half, center + half, -half, half, t.tag->background,
-             {half.x, half.y, half.y, 1});
-        glyphs.clear();
-        atlas.Layout(t.tag->text, size, center - Vector2(textWidth * 0.5f, size * 0.52f), glyphs);
-        for (const TextAtlas::Quad& g : glyphs) {
-            quad(g.p0, g.p1, g.uv0, g.uv1, t.tag->color, {0, 0, 0, 0});
+        const ui::GlyphAtlas* atlas = nullptr;
+        const std::vector<ui::GlyphQuad> glyphs = tagFont->LayoutLine(t.tag->text, size, &atlas);
+        const float textWidth = tagFont->MeasureWidth(t.tag->text, size);
+        // The pill stands on the anchor; pixels count up from the bottom-left.
+        const float halfHeight = size * 0.72f;
+        const float halfWidth = textWidth * 0.5f + size * 0.5f;
+        const Vector2 center{t.screen.x * sx, t.screen.y * sy + halfHeight};
+        const float left = center.x - halfWidth, right = center.x + halfWidth;
+        const float bottom = center.y - halfHeight, top = center.y + halfHeight;
+        const float capEnd = std::min(left + halfHeight, center.x);
+        const float capStart = std::max(right - halfHeight, center.x);
+        quad(pill, {left, bottom}, {capEnd, top}, {0, 1}, {0.5f, 0}, t.tag->background);
+        quad(pill, {capEnd, bottom}, {capStart, top}, {0.5f, 1}, {0.5f, 0}, t.tag->background);
+        quad(pill, {capStart, bottom}, {right, top}, {0.5f, 1}, {1, 0}, t.tag->background);
+        if (atlas) {
+            const Vector2 pen{center.x - textWidth * 0.5f,
+                              center.y - (tagFont->Ascent(size) + tagFont->Descent(size)) * 0.5f};
+            for (const ui::GlyphQuad& g : glyphs) {
+                quad(atlas->texture, pen + g.min, pen + g.max, g.uvMin, g.uvMax, t.tag->color);
+            }
         }
     }
-    overlay.Upload(overlayVertices);
-    glUseProgram(overlayProgram);
-    glUniform2f(glGetUniformLocation(overlayProgram, "uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
-    glUniform1i(glGetUniformLocation(overlayProgram, "uAtlas"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlayVertices.size()));
+    ui::PaintDrawList(list, width, height);
     ++stats.drawCalls;
 }
 
@@ -752,6 +766,10 @@ bool Renderer::Init(std::string* error) {
     return impl_->Init(error);
 }
 
+void Renderer::Finish() {
+    glFinish();
+}
+
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }
@@ -759,6 +777,16 @@ const RenderStats& Renderer::stats() const {
 std::string Renderer::deviceName() const {
     const auto* name = glGetString(GL_RENDERER);
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool Renderer::softwareDevice() const {
+    const std::string name = deviceName();
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (name.find(cpu) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer) {
@@ -861,6 +889,8 @@ void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer)
         onUiPass(scene, width, height);
     }
     glUseProgram(0);
+    // Lines of one frame go now, timed ones when their time is over.
+    Debug::ExpireLines(Time::timeAsDouble());
 }
 
 }  // namespace kivo

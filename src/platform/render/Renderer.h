@@ -33,6 +33,8 @@ class RenderTarget {
     unsigned framebuffer() const;
     // Resolves the samples and binds the resolved picture for reading.
     void BindForReading();
+    // Resolves the samples into `framebuffer` (0: the window) of the same size.
+    void BlitTo(unsigned framebuffer);
 
   private:
     struct Impl;
@@ -59,9 +61,15 @@ class Renderer {
     // culling off, alpha blending on and the frame's framebuffer and viewport bound.
     std::function<void(Scene&, int width, int height)> onUiPass;
 
+    // Waits until the GPU has finished the frames drawn so far.
+    void Finish();
+
     const RenderStats& stats() const;
     // The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;
+    // Whether the GL runs on the CPU (Mesa llvmpipe, softpipe), where
+    // multisampling costs about three times the frame.
+    bool softwareDevice() const;
 
   private:
     struct Impl;

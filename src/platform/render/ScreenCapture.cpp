@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/base/Log.h"
-#include "platform/base/Screen.h"
 
 namespace kivo {
 
@@ -55,7 +54,9 @@ bool CaptureFramePng(const std::string& path, int width, int height, std::string
 }
 
 bool CaptureFramePng(const std::string& path, std::string* error) {
-    return CaptureFramePng(path, Screen::width(), Screen::height(), error);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return CaptureFramePng(path, viewport[2], viewport[3], error);
 }
 
 void RequestScreenCapture(const std::string& path) {

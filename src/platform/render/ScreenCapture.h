@@ -8,7 +8,7 @@ namespace kivo {
 // PNG file (RGB, top row first), creating its folder. Needs a current GL
 // context, so call it right after rendering.
 bool CaptureFramePng(const std::string& path, int width, int height, std::string* error = nullptr);
-// The same over the whole Screen.
+// The same over the current viewport (the whole frame after rendering).
 bool CaptureFramePng(const std::string& path, std::string* error = nullptr);
 
 // Saves the next rendered frame to `path`; for game code, which runs before

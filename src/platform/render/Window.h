@@ -16,7 +16,6 @@ struct WindowOptions {
     bool fullscreen = false;
     bool hidden = false;
     bool vsync = true;
-    int samples = 4;  // multisampling of the window's picture; falls back to none
     // With no display, draw without one through SDL's offscreen (EGL) driver;
     // for pictures that are only read back.
     bool allowOffscreen = false;
@@ -39,9 +38,9 @@ class Window {
     void Close();
     bool isOpen() const;
 
-    // Handles the events that arrived since the last call: onBeginFrame first,
-    // then each event to eventFilter, and unless it takes it, to the window's
-    // own handling (close, resize, focus, back key) and onEvent.
+    // Handles the events that arrived since the last call: each event goes to
+    // eventFilter, and unless it takes it, to the window's own handling
+    // (close, resize, back key) and onEvent.
     void PumpEvents();
     void SwapBuffers();
 
@@ -57,15 +56,11 @@ class Window {
 
     // Returns true when it consumed the event (the developer overlay).
     std::function<bool(const SDL_Event&)> eventFilter;
-    // Every event, for touch, mouse and keyboard input.
+    // Every event, for touch, mouse, keyboard and window-state input.
     std::function<void(const SDL_Event&)> onEvent;
-    // Before the events of a frame are handled.
-    std::function<void()> onBeginFrame;
     // The back key (Escape) went down; returns true when the game used it.
     // Otherwise the window asks to quit.
     std::function<bool()> onBack;
-    std::function<void(bool focused)> onFocus;
-    std::function<void(bool paused)> onPause;
 
   private:
     struct Impl;

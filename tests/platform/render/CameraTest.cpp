@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Engine.h"
@@ -10,8 +10,10 @@ namespace {
 
 class CameraTest : public ::testing::Test {
   protected:
-    void SetUp() override { Screen::SetSize(1080, 2340); }
-    void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
+    void SetUp() override { input::SetScreenSize(1080, 2340); }
+    void TearDown() override {
+        input::SetScreenSize(input::kDefaultScreenWidth, input::kDefaultScreenHeight);
+    }
 
     Camera& MakeCamera(const Vector3& position, const Vector3& euler) {
         GameObject& o = engine.scene().CreateGameObject("Camera");

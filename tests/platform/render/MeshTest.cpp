@@ -66,12 +66,12 @@ TEST(MeshTest, ShapesHaveTheirCountsNormalsBoundsAndOutwardWinding) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
         }
         Vector3 expected = c.desc.size * 0.5f;
-        EXPECT_NEAR(m.bounds.max.x, expected.x, 1e-4f);
-        EXPECT_NEAR(m.bounds.max.y, expected.y, 1e-4f);
-        EXPECT_NEAR(m.bounds.max.z, expected.z, 1e-4f);
-        EXPECT_NEAR(m.bounds.min.x, -expected.x, 1e-4f);
-        EXPECT_NEAR(m.bounds.min.y, -expected.y, 1e-4f);
-        EXPECT_NEAR(m.bounds.min.z, -expected.z, 1e-4f);
+        EXPECT_NEAR(m.bounds.max().x, expected.x, 1e-4f);
+        EXPECT_NEAR(m.bounds.max().y, expected.y, 1e-4f);
+        EXPECT_NEAR(m.bounds.max().z, expected.z, 1e-4f);
+        EXPECT_NEAR(m.bounds.min().x, -expected.x, 1e-4f);
+        EXPECT_NEAR(m.bounds.min().y, -expected.y, 1e-4f);
+        EXPECT_NEAR(m.bounds.min().z, -expected.z, 1e-4f);
         if (c.volume > 0) {
             // Closed: the area-weighted normals cancel out; outward: positive volume.
             EXPECT_NEAR(glm::length(AreaNormalSum(m)), 0.0f, 1e-3f);
@@ -105,8 +105,8 @@ TEST(MeshTest, AppendingAMirroredCopyKeepsItOutward) {
              glm::scale(glm::translate(Matrix4(1), Vector3(3, 0, 0)), Vector3(-1, 2, 1)));
     EXPECT_GT(Volume(m), 1.0f);
     EXPECT_NEAR(Volume(m), 1.0f + kPi * 0.25f * 2 / 3, 0.05f);
-    EXPECT_NEAR(m.bounds.max.x, 3.5f, 1e-4f);
-    EXPECT_NEAR(m.bounds.max.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(m.bounds.max().x, 3.5f, 1e-4f);
+    EXPECT_NEAR(m.bounds.max().y, 1.0f, 1e-4f);
 }
 
 TEST(MeshTest, SharedMeshesAreGeneratedOncePerDescription) {
@@ -129,12 +129,15 @@ TEST(MeshRendererTest, BoundsFollowTheTransform) {
     MeshRenderer& r = child.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {2, 1, 1}},
                                                        Material::Lit(Color::Red()));
     const Bounds b = r.bounds();
-    EXPECT_NEAR(b.center().x, 10, 1e-4f);
-    EXPECT_NEAR(b.center().y, 2, 1e-4f);
+    EXPECT_NEAR(b.center.x, 10, 1e-4f);
+    EXPECT_NEAR(b.center.y, 2, 1e-4f);
     EXPECT_NEAR(b.size().x, 2, 1e-4f);
     EXPECT_NEAR(b.size().y, 2, 1e-4f);
     EXPECT_NEAR(b.size().z, 4, 1e-4f);
-    EXPECT_TRUE(child.AddComponent<MeshRenderer>().bounds().empty());
+    // Without a mesh: a point at the object.
+    const Bounds none = child.AddComponent<MeshRenderer>().bounds();
+    EXPECT_EQ(none.size(), Vector3(0, 0, 0));
+    EXPECT_NEAR(glm::length(none.center - Vector3(10, 2, 0)), 0, 1e-4f);
 }
 
 }  // namespace

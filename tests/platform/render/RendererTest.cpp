@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/base/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/object/Scene.h"
+#include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/NameTag.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Xvfb.h"  // tests/platform/render
 #include "platform/time/Engine.h"
@@ -64,7 +67,7 @@ class RendererTest : public ::testing::Test {
         xvfb_.reset();
     }
     void TearDown() override {
-        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        input::SetScreenSize(input::kDefaultScreenWidth, input::kDefaultScreenHeight);
         std::filesystem::remove(path_);
     }
 
@@ -106,14 +109,14 @@ TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     RenderSettings::Of(engine.scene()).fog = false;
     GameObject& eye = engine.scene().CreateGameObject("Camera");
     Camera& cam = eye.AddComponent<Camera>();
-    const Color red = Color::Hex(0xe03030), blue = Color::Hex(0x3050e0),
-                green = Color::Hex(0x30c050);
+    const Color red = Color::FromHex(0xe03030), blue = Color::FromHex(0x3050e0),
+                green = Color::FromHex(0x30c050);
     Box({2, 0, 8}, {1.5f, 1.5f, 1.5f}, red);
     Box({-2, 0, 8}, {1.5f, 1.5f, 1.5f}, blue);
     // Mirrored by its scale: its faces must still face out.
     Box({0, -2.5f, 8}, {-1.5f, 1.5f, 1.5f}, green);
 
-    Screen::SetSize(200, 400);
+    input::SetScreenSize(200, 400);
     const Vector3 redAt = cam.WorldToScreenPoint({2, 0, 8});
     const Vector3 blueAt = cam.WorldToScreenPoint({-2, 0, 8});
     const Vector3 greenAt = cam.WorldToScreenPoint({0, -2.5f, 8});
@@ -133,6 +136,54 @@ TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     EXPECT_GT(top.b, top.r);
 }
 
+TEST_F(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
+    RenderSettings::Of(engine.scene()).fog = false;
+    Camera& cam = engine.scene().CreateGameObject("Camera").AddComponent<Camera>();
+    // One large magenta sprite that stays where it is born.
+    GameObject& emitter = engine.scene().CreateGameObject("Sparks");
+    emitter.transform().SetPosition({-2, -3, 10});
+    ParticleSystem& sparks = emitter.AddComponent<ParticleSystem>();
+    sparks.main.playOnAwake = false;
+    sparks.main.startSpeed = 0;
+    sparks.main.startSize = 2;
+    sparks.main.startLifetime = 10;
+    sparks.main.startColor = Color::FromHex(0xff00ff);
+    sparks.overLifetime = {1, Color::White(), 0, 0};
+    sparks.shape.shape = ParticleShape::Point;
+    sparks.emission.rateOverTime = 0;
+    sparks.Emit(1);
+    // A green line across the view; drawn in this frame only.
+    Debug::Clear();
+    Debug::DrawLine({-20, 2, 10}, {20, 2, 10}, {0, 1, 0, 1});
+    // A name tag with an opaque blue pill.
+    GameObject& runner = engine.scene().CreateGameObject("Runner");
+    runner.transform().SetPosition({2, -3, 10});
+    NameTag& tag = runner.AddComponent<NameTag>("Pip");
+    tag.offset = {0, 0, 0};
+    tag.background = Color::FromHex(0x2040ff);
+    tag.height = 0.05f;
+
+    input::SetScreenSize(200, 400);
+    const Vector3 sparkAt = cam.WorldToScreenPoint({-2, -3, 10});
+    const Vector3 lineAt = cam.WorldToScreenPoint({0, 2, 10});
+    const Vector3 tagAt = cam.WorldToScreenPoint({2, -3, 10});
+    // A frame of 1/60 s: the particle stays, the line is drawn at the end of it.
+    const Picture pic = Render(1, 200, 400);
+    EXPECT_TRUE(Near(pic.At(sparkAt), Color::FromHex(0xff00ff))) << pic.At(sparkAt).g;
+    bool green = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const Color c = pic.At(lineAt + Vector3(0, static_cast<float>(dy), 0));
+        green = green || (c.g > 0.6f && c.r < 0.5f && c.b < 0.6f);
+    }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(Debug::lines().empty());  // one-frame lines expire after drawing
+    // The pill stands on the anchor: blue beside the text, sky below.
+    const float tagPixels = 0.05f * 400;
+    const Color pillEdge = pic.At(tagAt + Vector3(-1.15f * tagPixels, 0.72f * tagPixels, 0));
+    EXPECT_TRUE(Near(pillEdge, tag.background)) << pillEdge.r << " " << pillEdge.g;
+    EXPECT_FALSE(Near(pic.At(tagAt - Vector3(0, 3, 0)), tag.background));
+}
+
 TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     GameObject& eye = engine.scene().CreateGameObject("Camera");
     eye.transform().SetPosition({0, 8, -6});
@@ -149,7 +200,7 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     roof.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {2, 0.2f, 2}},
                                     Material::Lit(Color::White()));
 
-    Screen::SetSize(200, 400);
+    input::SetScreenSize(200, 400);
     const Color shaded = Render(1, 200, 400).At(cam.WorldToScreenPoint({-2, 0, 2}));
     const Color lit = Load(path_).At(cam.WorldToScreenPoint({2, 0, 2}));
     EXPECT_LT(shaded.r, lit.r - 0.1f);

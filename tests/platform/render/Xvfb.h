@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ class XvfbDisplay {
         }
         pid_ = fork();
         if (pid_ == 0) {
+            // The server goes with the test process, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, 1);

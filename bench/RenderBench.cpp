@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/DemoScene.h"
+#include "platform/input/Input.h"
+#include "platform/object/Scene.h"
+#include "platform/render/Desktop.h"
+#include "platform/render/Renderer.h"
+#include "platform/time/Engine.h"
+
+namespace kivo {
+namespace {
+
+// One frame of the demo race (course, six runners, particles, name tags)
+// drawn offscreen at width x height with the given multisampling, and waited
+// for. Needs a display (X, Wayland) or SDL's offscreen driver; skipped when
+// none can be opened.
+void BM_RenderDemoFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int samples = static_cast<int>(state.range(2));
+    Engine engine;
+    Desktop desktop(engine);
+    WindowOptions options;
+    options.hidden = true;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    options.allowOffscreen = true;
+    std::string error;
+    if (!desktop.Open(options, &error)) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return;
+    }
+    RenderTarget target;
+    if (!target.Create(width, height, samples, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    input::SetScreenSize(width, height);
+    engine.RegisterScene(app::kDemoScene, [](Scene& s) { app::BuildDemoScene(s, 1); });
+    engine.LoadScene(app::kDemoScene);
+    engine.RunFrames(30);
+    Renderer& renderer = desktop.renderer();
+    for (auto _ : state) {
+        renderer.Render(engine.scene(), width, height, target.framebuffer());
+        renderer.Finish();
+    }
+    state.counters["draws"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    state.SetLabel(renderer.deviceName());
+}
+BENCHMARK(BM_RenderDemoFrame)
+    ->ArgNames({"width", "height", "samples"})
+    ->Args({1080, 2340, 4})  // kivo screenshot
+    ->Args({1080, 2340, 1})  // a phone-sized window on a software GL
+    ->Args({450, 975, 1})    // the default window on a software GL
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,360 @@
+#include "characters/Character.h"
+#include "characters/CharacterVFX.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "characters/RunnerFixture.h"
+#include "course/DeathBox.h"
+#include "course/ObstacleAnimator.h"
+#include "platform/base/Log.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collision.h"
+#include "support/EventRecorder.h"
+
+namespace kivo {
+namespace {
+
+using testing::EventRecorder;
+
+class CharacterTest : public testing::RunnerSceneTest {
+  protected:
+    void SetUp() override {
+        RunnerSceneTest::SetUp();
+        deaths.Listen(GameLoopEvent::EndGame);
+    }
+    // What `target` receives from `pusher` running into it.
+    static Collision Contact(Character& target) {
+        Collision c;
+        c.gameObject = &target.gameObject();
+        c.rigidbody = &BodyOf(target);
+        c.collider = target.GetComponent<CapsuleCollider>();
+        return c;
+    }
+    static bool RagdollOn(Character& c) {
+        return !c.hipsRigidBody->isKinematic() && c.hipsRigidBody->detectCollisions();
+    }
+    EventRecorder<GameLoopEvent, Character*> deaths;
+};
+
+TEST_F(CharacterTest, TemplateRacerStartsActiveWithItsRagdollAtRest) {
+    LaunchOnTable();
+    Character& bot = Bot({4, 0, 5});
+    Steps(2);
+    EXPECT_TRUE(bot.isBot);
+    EXPECT_FALSE(player().isBot);
+    EXPECT_TRUE(bot.IsActive());
+    ASSERT_TRUE(bot.hipsRigidBody);
+    EXPECT_EQ(bot.hipsRigidBody->gameObject().name, "Hips");
+    EXPECT_FALSE(RagdollOn(bot));
+    EXPECT_FALSE(bot.hipsRigidBody->isSimulated());
+    EXPECT_TRUE(bot.GetRespawnable()->RespawnEnabled());
+}
+
+TEST_F(CharacterTest, SkinWithoutHipsStopsTheStartWithAnError) {
+    LaunchOnTable();
+    LogCapture log;
+    Character& bot = Bot({4, 0, 5});
+    bot.animator->transform().Find("Hips")->gameObject().name = "Pelvis";
+    Steps(2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No hips found!"));
+    EXPECT_FALSE(bot.GetRespawnable()->RespawnEnabled());
+}
+
+struct HeightCase {
+    float y;
+    bool dies;
+};
+
+class DeathHeightTest : public CharacterTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(DeathHeightTest, BelowTheDeathHeightARacerDiesOnce) {
+    LaunchOnTable();
+    Character& bot = Bot({30, GetParam().y, 5});
+    Float(bot);
+    Steps(10);
+    EXPECT_EQ(bot.IsActive(), !GetParam().dies);
+    EXPECT_EQ(deaths.seen.size(), GetParam().dies ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, DeathHeightTest,
+                         ::testing::Values(HeightCase{-4.9f, false}, HeightCase{-5.0f, false},
+                                           HeightCase{-5.01f, true}, HeightCase{-40, true}));
+
+struct ProgressCase {
+    float z;
+    float progress;
+};
+
+class ProgressTest : public CharacterTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressTest, ProgressIsZOverTheCourseLengthClamped) {
+    LaunchOnTable();
+    ASSERT_FLOAT_EQ(manager().distanceToFinish, 100);
+    Character& bot = Bot({30, 2, GetParam().z});
+    Float(bot);
+    Steps(1);
+    const auto& standings = manager().standings();
+    auto entry = std::find_if(standings.begin(), standings.end(),
+                              [&](const auto& d) { return d.character == &bot; });
+    ASSERT_NE(entry, standings.end());
+    EXPECT_FLOAT_EQ(entry->distance, GetParam().progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ProgressTest,
+                         ::testing::Values(ProgressCase{-10, 0}, ProgressCase{0, 0},
+                                           ProgressCase{50, 0.5f}, ProgressCase{100, 1},
+                                           ProgressCase{180, 1}));
+
+TEST_F(CharacterTest, DeadRacersKeepReporting) {
+    LaunchOnTable();
+    Character& bot = Bot({30, 2, 40});
+    Float(bot);
+    Steps(1);
+    bot.Die(DeathType::Water);
+    bot.transform().SetPosition({30, 2, 60});
+    Steps(1);
+    EXPECT_FLOAT_EQ(manager().standings().front().distance, 0.6f);
+}
+
+// A pusher (a bot) hits a racer ahead of it; the target floats in the air so
+// only the impulse changes its velocity.
+struct PushCase {
+    const char* name;
+    float angle;      // degrees from straight ahead at which the target lies
+    float targetYaw;  // the target's own turn about the vertical
+    bool targetIsPlayer;
+    float impulse;  // expected magnitude, 0 for none
+};
+
+class PushTest : public CharacterTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(PushTest, RacerAheadIsPushedAlongTheLineBetweenThem) {
+    const PushCase& p = GetParam();
+    LaunchOnTable();
+    Character& pusher = Bot({0, 5, 20});
+    Float(pusher);
+    Character& target = p.targetIsPlayer ? player() : Bot({0, 5, 0}, CharacterType::Milk);
+    Float(target);
+    pusher.forceValueOnCharacterCollision = 3;
+    pusher.angleForceValueOnCharacterCollision = 7;
+    manager().StartGame();
+    Steps(2);
+    const Vector3 from = BodyOf(pusher).position();
+    const Vector3 direction(std::sin(p.angle * math::kDeg2Rad), 0,
+                            std::cos(p.angle * math::kDeg2Rad));
+    BodyOf(target).SetPosition(from + direction * 1.2f);
+    BodyOf(target).SetRotation(math::Euler(0, p.targetYaw, 0));
+    BodyOf(target).SetVelocity({0, 0, 0});
+
+    pusher.OnCollisionEnter(Contact(target));
+
+    Vector3 v = BodyOf(target).velocity();
+    EXPECT_NEAR(glm::length(v), p.impulse, 1e-3f);
+    if (p.impulse > 0) {
+        EXPECT_NEAR(glm::dot(glm::normalize(v), direction), 1, 1e-4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, PushTest,
+    ::testing::Values(PushCase{"HeadOn", 0, 0, false, 3}, PushCase{"Within30", 29, 0, false, 3},
+                      PushCase{"Past30", 31, 0, false, 7}, PushCase{"Wide", 80, 0, false, 7},
+                      PushCase{"Beside", 90, 0, false, 0}, PushCase{"Behind", 150, 0, false, 0},
+                      PushCase{"PlayerTurned10", 0, 10, true, 3},
+                      PushCase{"PlayerTurnedMinus10", 0, -10, true, 3},
+                      PushCase{"PlayerTurned70", 0, 70, true, 0},
+                      PushCase{"PlayerTurnedMinus70", 0, -70, true, 0},
+                      PushCase{"BotTurned70", 0, 70, false, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterTest, RunningIntoALooseBodyShovesIt) {
+    LaunchOnTable();
+    Character& bot = Bot({0, 5, 20});
+    Float(bot);
+    GameObject& crate = scene().CreateGameObject("Crate");
+    crate.transform().SetPosition({0, 5, 22});
+    crate.AddComponent<BoxCollider>();
+    auto& body = crate.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(2);
+    bot.forceValueOnCollision = 4;
+    Steps(1);
+    Collision c;
+    c.gameObject = &crate;
+    c.rigidbody = &body;
+    bot.OnCollisionEnter(c);
+    EXPECT_NEAR(body.velocity().z, 2, 1e-4f);
+}
+
+TEST_F(CharacterTest, AfterThePlayerWonRacersThatTouchCollapse) {
+    LaunchOnTable();
+    Character& a = Bot({-3, 0, 10});
+    Character& b = Bot({3, 0, 10}, CharacterType::Milk);
+    Steps(2);
+    a.Die(DeathType::Fall);  // already inactive: it still collapses
+    manager().SetGameState(GameState::Finished);
+    a.OnCollisionEnter(Contact(b));
+    b.OnCollisionEnter(Contact(a));
+    for (Character* c : {&a, &b}) {
+        EXPECT_TRUE(RagdollOn(*c));
+        EXPECT_FALSE(c->animator->enabled());
+    }
+}
+
+TEST_F(CharacterTest, InactiveRacerIgnoresContactsDuringTheRace) {
+    LaunchOnTable();
+    Character& bot = Bot({0, 5, 20});
+    Float(bot);
+    Character& target = Bot({0, 5, 21.2f}, CharacterType::Milk);
+    Float(target);
+    Steps(2);
+    bot.Die(DeathType::Fall);
+    bot.OnCollisionEnter(Contact(target));
+    EXPECT_NEAR(glm::length(BodyOf(target).velocity()), 0, 1e-4f);
+}
+
+struct DeadlyCase {
+    bool isPlayer;
+    bool stopsAnimation;
+};
+
+class DeadlyObstacleTest : public CharacterTest,
+                           public ::testing::WithParamInterface<DeadlyCase> {};
+
+TEST_P(DeadlyObstacleTest, TouchingADeadlyObstacleKillsAnyRacer) {
+    LaunchOnTable();
+    Character& racer = GetParam().isPlayer ? player() : Bot({6, 0, 10});
+    racer.shouldStopObstacleAnimationOnCollision = GetParam().stopsAnimation;
+    Obstacle& spikes = ObstacleAt("Spikes", {-6, 1, 10}, {1, 2, 1}, true, 0, true);
+    auto& animator = spikes.gameObject().AddComponent<ObstacleAnimator>();
+    Steps(1);
+    Collision c;
+    c.gameObject = &spikes.gameObject();
+    racer.OnCollisionEnter(c);
+    EXPECT_FALSE(racer.IsActive());
+    EXPECT_EQ(deaths.seen, std::vector<Character*>{&racer});
+    EXPECT_EQ(animator.enabled(), !GetParam().stopsAnimation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Racers, DeadlyObstacleTest,
+                         ::testing::Values(DeadlyCase{true, false}, DeadlyCase{false, false},
+                                           DeadlyCase{false, true}));
+
+TEST_F(CharacterTest, DyingFreezesTheRunnerAndDropsItsRagdoll) {
+    LaunchOnTable();
+    Character& bot = Bot({6, 0, 10});
+    Steps(5);
+    bot.Die(DeathType::Fire);
+    EXPECT_FALSE(bot.IsActive());
+    EXPECT_FALSE(MovementOf(bot).GetIsEnabled());
+    EXPECT_FALSE(bot.animator->enabled());
+    EXPECT_FALSE(bot.characterCollider->enabled());
+    EXPECT_FALSE(BodyOf(bot).useGravity());
+    EXPECT_TRUE(RagdollOn(bot));
+    // The pooled flames play where the racer died.
+    const auto& flames = bot.characterVfx->pools.at(DeathType::Fire).spawnedObjects();
+    ASSERT_EQ(flames.size(), 1u);
+    EXPECT_EQ(flames[0]->transform().position(), bot.transform().position());
+    EXPECT_EQ(deaths.seen, std::vector<Character*>{&bot});
+    const float rootY = bot.transform().position().y;
+    Seconds(1);
+    EXPECT_NEAR(bot.transform().position().y, rootY, 1e-4f) << "the root stays where it died";
+    EXPECT_LT(bot.hipsRigidBody->position().y, rootY - 0.1f) << "the ragdoll falls";
+}
+
+TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
+    LaunchOnTable();
+    auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
+    box.gameObject().AddComponent<DeathBox>().type = DeathType::Water;
+    Character& bot = Bot({10, 0.5f, 10});
+    Float(bot);
+    Steps(1);
+    deaths.seen.clear();
+    auto& pools = bot.characterVfx->pools;
+    const int splashes = pools.at(DeathType::Water).SpawnedCount();
+    const int puffs = pools.at(DeathType::Fall).SpawnedCount();
+    // Both sides of the one entry: the box's handler and the racer's own.
+    box.gameObject().GetComponent<DeathBox>()->OnTriggerEnter(*bot.characterCollider);
+    bot.OnTriggerEnter(box);
+    EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
+    EXPECT_EQ(pools.at(DeathType::Water).SpawnedCount(), splashes + 1);
+    EXPECT_EQ(pools.at(DeathType::Fall).SpawnedCount(), puffs + 1);
+    EXPECT_FALSE(bot.IsActive());
+}
+
+TEST_F(CharacterTest, FallingIntoADeathBoxKills) {
+    LaunchOnTable();
+    auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
+    box.gameObject().AddComponent<DeathBox>().type = DeathType::Water;
+    Character& bot = Bot({10, 3, 10});
+    Seconds(1);
+    EXPECT_FALSE(bot.IsActive());
+    ASSERT_FALSE(deaths.seen.empty());
+    EXPECT_EQ(deaths.seen.front(), &bot);
+}
+
+TEST_F(CharacterTest, WinningPosesAndStopsTheRunnerOnce) {
+    LaunchOnTable();
+    Steps(2);
+    player().OnWin();
+    EXPECT_TRUE(player().IsActive());
+    EXPECT_TRUE(player().animator->GetBool(Character::Win()));
+    EXPECT_TRUE(player().animator->enabled());
+    EXPECT_FALSE(MovementOf(player()).GetIsEnabled());
+    EXPECT_FALSE(player().characterCollider->enabled());
+    EXPECT_FALSE(BodyOf(player()).useGravity());
+
+    manager().SetGameState(GameState::Finished);
+    player().animator->SetBool(Character::Win(), false);
+    player().OnWin();
+    EXPECT_FALSE(player().animator->GetBool(Character::Win())) << "nothing more once finished";
+}
+
+TEST_F(CharacterTest, RespawnRestoresTheRunner) {
+    LaunchOnTable();
+    Character& bot = Bot({6, 0, 10});
+    Steps(5);
+    bot.Die(DeathType::Fall);
+    Seconds(1);
+    bot.GetRespawnable()->Respawn(Vector3(2, 3, 30));
+    EXPECT_TRUE(bot.IsActive());
+    EXPECT_TRUE(MovementOf(bot).GetIsEnabled());
+    EXPECT_TRUE(bot.animator->enabled());
+    EXPECT_FALSE(bot.animator->GetBool(Character::Win()));
+    EXPECT_TRUE(bot.characterCollider->enabled());
+    EXPECT_FALSE(RagdollOn(bot));
+    EXPECT_EQ(bot.hipsRigidBody->position(), Vector3(2, 3, 30));
+    EXPECT_EQ(bot.ragdoll->transform().position(), Vector3(2, 3, 30));
+    EXPECT_TRUE(BodyOf(bot).useGravity());
+    Seconds(1);
+    EXPECT_NEAR(bot.transform().position().y, 0, 0.05f) << "lands on the table";
+}
+
+TEST_F(CharacterTest, FinishedBotIsNoLongerRespawnable) {
+    LaunchOnTable();
+    Character& bot = Bot({6, 0, 10});
+    Character& other = Bot({-6, 0, 10}, CharacterType::Milk);
+    Steps(2);
+    GameEventsSystem<LevelSystemEvent, Character*>::Instance().Raise(
+        LevelSystemEvent::BotLevelCompleted, &bot);
+    EXPECT_FALSE(bot.GetRespawnable()->RespawnEnabled());
+    EXPECT_TRUE(other.GetRespawnable()->RespawnEnabled());
+}
+
+TEST_F(CharacterTest, GameStartRecordsTheStartPositionUntilThePreDestroyCall) {
+    LaunchOnTable();
+    Character& bot = Bot({6, 0, 10});
+    Float(bot);
+    Steps(1);
+    manager().GenerateLevel();
+    EXPECT_FLOAT_EQ(bot.characterStartPosition, 10);
+    bot.transform().SetPosition({6, 0, 20});
+    bot.OnPreDestroy();
+    manager().GenerateLevel();
+    EXPECT_FLOAT_EQ(bot.characterStartPosition, 10);
+}
+
+}  // namespace
+}  // namespace kivo
