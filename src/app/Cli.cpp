@@ -8,6 +8,7 @@
 #include "app/CourseCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/SimCommand.h"
 
 namespace kivo::app {
 
@@ -26,6 +27,9 @@ struct DesktopCommands {
 void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--level", choice.level, "Level to show")->check(CLI::PositiveNumber);
     command->add_option("--seed", choice.seed, "Seed of the random generator");
+    command->add_option("--scene", choice.scene,
+                        "Scene to show: Demo (the default), Skins, Skins/Run, Skins/Win, "
+                        "Skins/Opening");
 }
 
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
@@ -74,6 +78,13 @@ int RunCli(int argc, char** argv) {
     course->add_option("--seed", courseOptions.seed, "Seed of the shared random generator");
     course->add_flag("--json", courseOptions.json, "Print one JSON object");
 
+    SimOptions simOptions;
+    CLI::App* sim = app.add_subcommand("sim", "Play levels headless with an autopilot");
+    sim->add_option("--levels", simOptions.levels, "Levels to play")->check(CLI::PositiveNumber);
+    sim->add_option("--seed", simOptions.seed, "Seed of the shared random generator");
+    sim->add_option("--data-dir", simOptions.dataDir, "Data folder")->type_name("DIR");
+    sim->add_flag("--json", simOptions.json, "Print one JSON object");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -91,6 +102,9 @@ int RunCli(int argc, char** argv) {
     }
     if (prefs->parsed()) {
         return RunPrefsCommand(prefsOptions, stdout, stderr);
+    }
+    if (sim->parsed()) {
+        return RunSimCommand(simOptions, stdout, stderr);
     }
     if (desktop.shotCommand->parsed()) {
         return RunScreenshotCommand(desktop.shot, stdout, stderr);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/DemoScene.h"
+#include "app/SkinsScene.h"
 #include "platform/base/Random.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
@@ -15,6 +16,11 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     }
     const int level = choice.level.value_or(1);
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
+    engine.RegisterScene(kSkinsScene, [](Scene& scene) { BuildSkinsScene(scene, "Idle"); });
+    for (const char* state : {"Run", "Win", "Opening"}) {
+        engine.RegisterScene(std::string(kSkinsScene) + "/" + state,
+                             [state](Scene& scene) { BuildSkinsScene(scene, state); });
+    }
     engine.LoadScene(choice.scene.empty() ? std::string(kDemoScene) : choice.scene);
 }
 

@@ -3,17 +3,21 @@
 #include <algorithm>
 
 #include "characters/Character.h"
+#include "characters/FollowTransform.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameLoop.h"
 #include "match/LevelData.h"
 #include "match/LookAtTarget.h"
+#include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "screens/UIEvent.h"
 
 namespace kivo {
 
 void CameraManager::Start() {
-    lookAtTarget_ = GetComponent<LookAtTarget>();
+    lookAtTarget = GetComponent<LookAtTarget>();
+    followTransform = GetComponent<FollowTransform>();
+    cam = GetComponent<Camera>();
     GameEventsSystem<LevelSystemEvent, Character*>::Instance().Subscribe(
         LevelSystemEvent::LevelCompleted, {this, &CameraManager::OnLevelCompleted}, true);
     GameEventsSystem<GameLoopEvent, bool>::Instance().Subscribe(
@@ -21,8 +25,11 @@ void CameraManager::Start() {
 }
 
 void CameraManager::SetAnimated(bool animated) {
-    if (LookAtTarget* look = lookAtTarget_.get()) {
+    if (LookAtTarget* look = lookAtTarget.get()) {
         look->SetEnabled(animated);
+    }
+    if (FollowTransform* follow = followTransform.get()) {
+        follow->SetEnabled(!animated);
     }
     isAnimated = animated;
 }
@@ -31,7 +38,7 @@ void CameraManager::OnLevelCompleted(Character* character) {
     if (!character || character->IsBotController()) {
         return;
     }
-    LookAtTarget* look = lookAtTarget_.get();
+    LookAtTarget* look = lookAtTarget.get();
     Transform* target = look ? look->Target() : nullptr;
     Vector3 origin = target ? target->position() : transform().position();
     targetPosition = origin + relativeFinalCameraPosition;
@@ -40,6 +47,9 @@ void CameraManager::OnLevelCompleted(Character* character) {
 
 void CameraManager::OnContinueGame(bool) {
     SetAnimated(false);
+    if (FollowTransform* follow = followTransform.get()) {
+        follow->Snap();
+    }
 }
 
 void CameraManager::Update() {

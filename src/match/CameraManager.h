@@ -6,13 +6,20 @@
 
 namespace kivo {
 
+class Camera;
 class Character;
+class FollowTransform;
 class LookAtTarget;
 
-// At the player's finish, glides the camera to a vantage point relative to its
-// look-at target and announces the arrival with UIEvent::OnWinAnimationCameraEnd.
+// Trails the player's runner during a race (FollowTransform); at the player's
+// finish glides the camera to a vantage point relative to its look-at target
+// while turning towards it, and announces the arrival once with
+// UIEvent::OnWinAnimationCameraEnd. The next level snaps it back to trailing.
 class CameraManager : public Component {
   public:
+    Ref<LookAtTarget> lookAtTarget;
+    Ref<FollowTransform> followTransform;
+    Ref<Camera> cam;
     float animationSpeed = 3;
     bool isAnimated = false;
     // Final camera position relative to the look-at target's position.
@@ -23,11 +30,10 @@ class CameraManager : public Component {
     void Update() override;
 
   private:
+    // Exactly one of turning (animated) and trailing (not animated) is on.
     void SetAnimated(bool animated);
     void OnLevelCompleted(Character* character);
     void OnContinueGame(bool);
-
-    Ref<LookAtTarget> lookAtTarget_;
 };
 
 }  // namespace kivo

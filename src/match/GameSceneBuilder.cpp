@@ -4,6 +4,7 @@
 
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
+#include "characters/FollowTransform.h"
 #include "characters/InputController.h"
 #include "characters/RunnerTemplates.h"
 #include "core/SessionController.h"
@@ -15,9 +16,12 @@
 #include "match/GameManager.h"
 #include "match/LevelSystem.h"
 #include "match/LookAtTarget.h"
+#include "match/MatchmakingStatus.h"
+#include "match/NicknamesManager.h"
 #include "match/PlayerPositionView.h"
 #include "match/Respawnable.h"
 #include "match/RespawnablesManager.h"
+#include "match/StartMatchCountDown.h"
 #include "match/Tuning.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
@@ -109,6 +113,25 @@ void Tune(Tuning::Section t, SessionController& c) {
 void Tune(Tuning::Section t, CameraManager& c) {
     t.Read("animationSpeed", c.animationSpeed);
     t.Read("relativeFinalCameraPosition", c.relativeFinalCameraPosition);
+}
+
+void Tune(Tuning::Section t, FollowTransform& c) {
+    t.Read("followSpeed", c.followSpeed);
+    t.Read("followBoundsMin", c.followBoundsMin);
+    t.Read("followBoundsMax", c.followBoundsMax);
+    t.Read("hasBoundX", c.hasBoundX);
+    t.Read("hasBoundY", c.hasBoundY);
+    t.Read("hasBoundZ", c.hasBoundZ);
+    t.Read("isAttached", c.isAttached);
+}
+
+void Tune(Tuning::Section t, MatchmakingStatus& c) {
+    t.Read("minMatchmakingDuration", c.minMatchmakingDuration);
+    t.Read("maxMatchmakingDuration", c.maxMatchmakingDuration);
+}
+
+void Tune(Tuning::Section t, StartMatchCountDown& c) {
+    t.Read("countDownFrom", c.countDownFrom);
 }
 
 void Tune(Tuning::Section t, Character& c) {
@@ -204,14 +227,19 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     Retune<CharacterMovement>(player, tuning, "CharacterMovement");
     Retune<Respawnable>(player, tuning, "Respawnable");
 
-    // The camera trails behind the runner and looks at it; the player's
-    // touches are cast through it.
+    // The camera trails behind the runner; at the finish it turns to it. The
+    // player's touches are cast through it.
     GameObject& camera = scene.CreateGameObject("Main Camera");
     camera.transform().SetPosition({0, 6, -8});
-    Add<CameraManager>(camera, tuning, "CameraManager");
-    camera.AddComponent<LookAtTarget>().SetTarget(&player.transform());
+    camera.transform().LookAt({0, 1, 2});
     Camera& lens = camera.AddComponent<Camera>();
     lens.mainCamera = true;
+    FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
+    follow.SetTargetTransform(&player.transform());
+    LookAtTarget& look = camera.AddComponent<LookAtTarget>();
+    look.SetTarget(&player.transform());
+    look.SetEnabled(false);
+    Add<CameraManager>(camera, tuning, "CameraManager");
     player.GetComponent<InputController>()->touchesTargetCamera = &lens;
 
     // The screens.
@@ -221,6 +249,14 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     positionLabel.AddComponent<PlayerPositionView>();
     GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
+    // The simulated search for players and the countdown to the start.
+    GameObject& matchmaking = scene.CreateGameObject("MatchmakingStatus", &mainScreen.transform());
+    Add<MatchmakingStatus>(matchmaking, tuning, "MatchmakingStatus").matchmakingStatusText =
+        &scene.CreateGameObject("StatusText", &matchmaking.transform()).AddComponent<ui::Text>();
+    GameObject& startingGame = scene.CreateGameObject("StartingGamePart", &mainScreen.transform());
+    Add<StartMatchCountDown>(startingGame, tuning, "StartMatchCountDown").countDownText =
+        &scene.CreateGameObject("CountDownText", &startingGame.transform())
+             .AddComponent<ui::Text>();
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
     GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
     GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
@@ -274,6 +310,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");
+    managerObject.AddComponent<NicknamesManager>().nicknamesDB =
+        TextAsset::Load(Assets::Path("nicknames.txt"));
     manager.cam = &camera;
     manager.uiController = &ui;
     manager.playerCharacter = &character;

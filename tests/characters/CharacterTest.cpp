@@ -1,4 +1,5 @@
 #include "characters/Character.h"
+#include "characters/CharacterVFX.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,6 @@ TEST_F(CharacterTest, DyingFreezesTheRunnerAndDropsItsRagdoll) {
     LaunchOnTable();
     Character& bot = Bot({6, 0, 10});
     Steps(5);
-    LogCapture log;
     bot.Die(DeathType::Fire);
     EXPECT_FALSE(bot.IsActive());
     EXPECT_FALSE(MovementOf(bot).GetIsEnabled());
@@ -253,7 +253,10 @@ TEST_F(CharacterTest, DyingFreezesTheRunnerAndDropsItsRagdoll) {
     EXPECT_FALSE(bot.characterCollider->enabled());
     EXPECT_FALSE(BodyOf(bot).useGravity());
     EXPECT_TRUE(RagdollOn(bot));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fire"));
+    // The pooled flames play where the racer died.
+    const auto& flames = bot.characterVfx->pools.at(DeathType::Fire).spawnedObjects();
+    ASSERT_EQ(flames.size(), 1u);
+    EXPECT_EQ(flames[0]->transform().position(), bot.transform().position());
     EXPECT_EQ(deaths.seen, std::vector<Character*>{&bot});
     const float rootY = bot.transform().position().y;
     Seconds(1);
@@ -268,14 +271,16 @@ TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     Character& bot = Bot({10, 0.5f, 10});
     Float(bot);
     Steps(1);
-    LogCapture log;
     deaths.seen.clear();
+    auto& pools = bot.characterVfx->pools;
+    const int splashes = pools.at(DeathType::Water).SpawnedCount();
+    const int puffs = pools.at(DeathType::Fall).SpawnedCount();
     // Both sides of the one entry: the box's handler and the racer's own.
     box.gameObject().GetComponent<DeathBox>()->OnTriggerEnter(*bot.characterCollider);
     bot.OnTriggerEnter(box);
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Water"));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fall"));
+    EXPECT_EQ(pools.at(DeathType::Water).SpawnedCount(), splashes + 1);
+    EXPECT_EQ(pools.at(DeathType::Fall).SpawnedCount(), puffs + 1);
     EXPECT_FALSE(bot.IsActive());
 }
 

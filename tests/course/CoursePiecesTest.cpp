@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "characters/CharacterVFX.h"
 #include "characters/RunnerFixture.h"
 #include "course/BlockPieces.h"
 #include "course/Checkpoint.h"
@@ -180,13 +181,12 @@ TEST_F(CoursePiecesTest, ADeathBoxKillsWithBothDeathTypes) {
     EventRecorder<GameLoopEvent, Character*> deaths;
     deaths.Listen(GameLoopEvent::EndGame);
     Character& bot = Bot({-15, 3, 0});
-    LogCapture log;
     Seconds(1);
     ASSERT_FALSE(bot.IsActive()) << "it fell into the box";
     // The one entry reaches both handlers: the racer's own and the box's.
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fire"));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fall"));
+    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fire).SpawnedCount(), 1);
+    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fall).SpawnedCount(), 1);
 }
 
 TEST_F(CoursePiecesTest, ASpongeWithBothFlagsPlaysOnEntryAndExit) {

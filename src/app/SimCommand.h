@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kivo::app {
+
+struct SimOptions {
+    int levels = 1;
+    std::optional<uint64_t> seed;  // seeds the shared random generator
+    std::optional<std::string> dataDir;
+    bool json = false;
+    // A race that has not finished after this much game time stops the run.
+    float maxRaceSeconds = 240;
+};
+
+// One level as the simulator played it.
+struct SimLevel {
+    int level = 0;
+    bool won = false;
+    int place = 0;
+    int racers = 0;
+    float raceTime = 0;  // game seconds from the start to the finishing table
+    int deaths = 0;
+    int coins = 0;  // coins earned in the level
+    int bots = 0;
+    int botDeaths = 0;
+    int botRespawns = 0;
+    int botsFinished = 0;
+    // How far along the course the bots got, on average (0 to 1).
+    float botProgress = 0;
+};
+
+struct SimSummary {
+    std::vector<SimLevel> levels;
+    int levelsWon = 0;
+    int coins = 0;  // the balance at the end
+    int charactersOpen = 0;
+    int currentLevel = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    // Game seconds per wall second.
+    double speed() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
+};
+
+// Plays `options.levels` levels of the game scene headless over the current
+// preferences: the main screen's calls start each race (matchmaking, the
+// countdown, GameManager::StartGame), an autopilot steers the player's runner
+// with injected touches, and each level goes on to the next once its results
+// are ready. Calls `onLevel` after every level. Stops early when a race does
+// not finish in time (that level is reported as not won).
+SimSummary RunSim(const SimOptions& options,
+                  const std::function<void(const SimLevel&)>& onLevel = {});
+
+// `kivo sim`: RunSim in the data folder's preferences, one line per level
+// and a summary (or one JSON object). Returns 0 when every level was won.
+int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace kivo::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/object/Component.h"
+#include "platform/object/Ref.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiEvent.h"
+
+namespace kivo {
+
+// The simulated search for other players before a race: counts the found
+// players up to the number of racers on the course at random moments over a
+// random duration, then calls onMatchMakingFinished once.
+class MatchmakingStatus : public Component {
+  public:
+    float minMatchmakingDuration = 5;
+    float maxMatchmakingDuration = 10;
+    Ref<ui::Text> matchmakingStatusText;
+    ui::UiEvent<> onMatchMakingFinished;
+
+    // Starts a new search, cancelling one that is running.
+    void StartMatchmaking();
+
+  private:
+    Routine Search(float duration, std::vector<float> connectionTimes, int total);
+    void Show(int found, int total);
+
+    Coroutine search_;
+};
+
+}  // namespace kivo

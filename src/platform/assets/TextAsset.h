@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kivo {
+
+// A text file shipped with the game, read whole.
+struct TextAsset {
+    std::string name;
+    std::string text;
+
+    // Reads `file`; throws AssetError naming the file when it cannot be read.
+    static TextAsset Load(const std::filesystem::path& file);
+};
+
+}  // namespace kivo

@@ -1,0 +1,49 @@
+#include "screens/PlayerInfo.h"
+
+#include "characters/AIController.h"
+#include "core/GameDataRepository.h"
+#include "match/GameManager.h"
+#include "match/NicknamesManager.h"
+#include "platform/render/NameTag.h"
+
+namespace kivo {
+
+void PlayerInfo::Start() {
+    GameManager* manager = GameManager::Instance();
+    _cam = manager ? manager->Cam() : nullptr;
+    NameTag* tag = playerName.get();
+    if (!tag) {
+        return;
+    }
+    if (GetComponent<AIController>()) {
+        tag->color = botArrowSprite;
+        NicknamesManager* names = manager ? manager->GetComponent<NicknamesManager>() : nullptr;
+        tag->text = names ? names->GetRandomNickName() : "";
+    } else {
+        tag->color = playerArrowSprite;
+        tag->text = GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName);
+        // On the first launch the game manager stores the default name after
+        // this runner started: read it again on the first frame.
+        nameToRead_ = tag->text.empty();
+    }
+}
+
+void PlayerInfo::SetName(const std::string& name) {
+    if (NameTag* tag = playerName.get()) {
+        tag->text = name;
+    }
+}
+
+void PlayerInfo::Update() {
+    if (nameToRead_) {
+        nameToRead_ = false;
+        SetName(GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName));
+    }
+    GameObject* cam = _cam.get();
+    GameObject* root = rootUiObject.get();
+    if (cam && root) {
+        root->transform().LookAt(cam->transform().position(), math::kUp);
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,117 @@
+#include "app/SimCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/prefs/Preferences.h"
+#include "support/TempFolder.h"
+
+namespace kivo::app {
+namespace {
+
+using kivo::testing::TempFolder;
+
+// Runs the command with its output caught.
+struct SimRun {
+    int code = -1;
+    std::string out, err;
+};
+
+SimRun RunSimCommandCaught(const SimOptions& options) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    SimRun run;
+    run.code = RunSimCommand(options, out, err);
+    for (auto [file, text] : {std::pair{out, &run.out}, std::pair{err, &run.err}}) {
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) {
+            text->push_back(static_cast<char>(c));
+        }
+        std::fclose(file);
+    }
+    return run;
+}
+
+TEST(SimCommandTest, TenLevelsAreRacedAndWonWithBotsThatRaceDieAndRespawn) {
+    TempFolder data;
+    SimOptions options;
+    options.levels = 10;
+    options.seed = 1;
+    options.dataDir = data.path().string();
+    options.json = true;
+    const SimRun run = RunSimCommandCaught(options);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+
+    const auto doc = nlohmann::json::parse(run.out);
+    const auto& levels = doc.at("levels");
+    ASSERT_EQ(levels.size(), 10u);
+    int botDeaths = 0, botRespawns = 0;
+    double botProgress = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& level = levels[i];
+        SCOPED_TRACE(level.dump());
+        EXPECT_EQ(level.at("level"), static_cast<int>(i) + 1);
+        EXPECT_TRUE(level.at("won"));
+        EXPECT_GE(level.at("place"), 1);
+        EXPECT_LE(level.at("place"), level.at("racers"));
+        EXPECT_GT(level.at("bots"), 0);
+        EXPECT_GT(level.at("raceTime"), 10);
+        botDeaths += level.at("botDeaths").get<int>();
+        botRespawns += level.at("botRespawns").get<int>();
+        botProgress += level.at("botProgress").get<double>();
+    }
+    EXPECT_GT(botDeaths, 0);
+    EXPECT_GT(botRespawns, 0);
+    EXPECT_GT(botProgress / 10, 0.3);  // the bots made their way along the courses
+
+    const auto& summary = doc.at("summary");
+    EXPECT_EQ(summary.at("levelsWon"), 10);
+    EXPECT_EQ(summary.at("currentLevel"), 11);
+    EXPECT_GE(summary.at("charactersOpen"), 1);
+    EXPECT_GT(summary.at("gameSeconds"), 300);
+
+    // The progress is in the data folder.
+    auto store = PreferencesStore::Open(data.path());
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 11);
+    EXPECT_EQ(store->GetInt("CoinsCount", -1), summary.at("coins").get<int>());
+}
+
+TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {
+    TempFolder data;
+    SimOptions options;
+    options.levels = 1;
+    options.seed = 2;
+    options.dataDir = data.path().string();
+    const SimRun run = RunSimCommandCaught(options);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t nl; (nl = run.out.find('\n', start)) != std::string::npos; start = nl + 1) {
+            out.push_back(run.out.substr(start, nl - start));
+        }
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0].rfind("level   1  won   place ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" deaths "), std::string::npos);
+    EXPECT_NE(lines[0].find(" coins "), std::string::npos);
+    EXPECT_EQ(lines[1].rfind("won 1 of 1 levels  coins ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("game s per wall s"), std::string::npos);
+}
+
+TEST(SimCommandTest, AnUnusableDataFolderIsAUsageError) {
+    TempFolder data;
+    kivo::testing::WriteFile(data / "file", "not a folder");
+    SimOptions options;
+    options.dataDir = (data / "file").string();
+    const SimRun run = RunSimCommandCaught(options);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("kivo sim: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kivo::app
