@@ -29,7 +29,7 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--seed", choice.seed, "Seed of the random generator");
     command->add_option("--scene", choice.scene,
                         "Scene to show: Demo (the default), Skins, Skins/Run, Skins/Win, "
-                        "Skins/Opening");
+                        "Skins/Opening, Course/<block> (a block of assets/course/blocks)");
 }
 
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/CourseScene.h"
 #include "app/DemoScene.h"
 #include "app/SkinsScene.h"
 #include "platform/base/Random.h"
@@ -21,6 +22,11 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         engine.RegisterScene(std::string(kSkinsScene) + "/" + state,
                              [state](Scene& scene) { BuildSkinsScene(scene, state); });
     }
+    if (choice.scene.rfind(kCourseScenePrefix, 0) == 0) {
+        const std::string block = choice.scene.substr(std::string(kCourseScenePrefix).size());
+        engine.RegisterScene(choice.scene,
+                             [block](Scene& scene) { BuildCourseScene(scene, block); });
+    }
     engine.LoadScene(choice.scene.empty() ? std::string(kDemoScene) : choice.scene);
 }
 
@@ -39,7 +45,12 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
                    error);
         return 1;
     }
-    LoadChosenScene(engine, options.choice);
+    try {
+        LoadChosenScene(engine, options.choice);
+    } catch (const std::exception& e) {
+        fmt::print(err, "kivo play: {}\n", e.what());
+        return 1;
+    }
     desktop.Run();
     return 0;
 }

@@ -25,7 +25,12 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     }
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
-    LoadChosenScene(engine, options.choice);
+    try {
+        LoadChosenScene(engine, options.choice);
+    } catch (const std::exception& e) {
+        fmt::print(err, "kivo screenshot: {}\n", e.what());
+        return 1;
+    }
     if (!desktop.RenderFramesToPng(options.frames, options.width, options.height, options.out,
                                    &error)) {
         fmt::print(err, "kivo screenshot: {}\n", error);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "course/BlockLooks.h"
 #include "course/BlockPieces.h"
 #include "course/BotSpawner.h"
 #include "course/Checkpoint.h"
@@ -129,6 +130,7 @@ void AddShape(GameObject& object, const ObstacleDesign& design, const ShapeDesig
 
 void AddObstacle(GameObject& object, const ObstacleDesign& design) {
     AddObstacleFlags(object, design);
+    block_looks::AddObstacle(object, design);
     int sliceCount = 0;
     for (const ShapeDesign& shape : design.shapes) {
         AddShape(object, design, shape, sliceCount);
@@ -156,6 +158,7 @@ void AddSponge(GameObject& root, const SpongeDesign& design) {
     AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin, 0, 2 * kSpongeVolumeMargin),
            {0, kSpongeVolumeMargin, 0}, true);
     AddBox(object, design.size, {0, 0, 0}, false);
+    block_looks::AddSponge(object, design);
     auto& sponge = object.AddComponent<Sponge>();
     sponge.shouldPlayEffectOnEnter = design.shouldPlayEffectOnEnter;
     sponge.shouldPlayEffectOnExit = design.shouldPlayEffectOnExit;
@@ -183,6 +186,7 @@ void AddJewel(GameObject& root, const JewelDesign& design) {
     GameObject& view = object.CreateChild("View");
     float d = 2 * design.radius;
     AddBox(view, {d, d, d}, {0, 0, 0}, true);
+    block_looks::AddJewel(view, design);
     jewel.view = &view;
     jewel.collectJewelEffect = &AddBurst(
         object, "CollectEffect", {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
@@ -211,7 +215,8 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
             [&](const auto& piece) {
                 using T = std::decay_t<decltype(piece)>;
                 if constexpr (std::is_same_v<T, TableDesign>) {
-                    AddPiece<TablePiece>(root, piece, false, TABLE_LAYER);
+                    block_looks::AddTable(AddPiece<TablePiece>(root, piece, false, TABLE_LAYER),
+                                          piece);
                 } else if constexpr (std::is_same_v<T, ObstacleDesign>) {
                     GameObject& object = PieceObject(root, piece);
                     object.SetLayer(OBSTACLE_LAYER);
@@ -224,11 +229,14 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
                 } else if constexpr (std::is_same_v<T, CheckpointDesign>) {
                     GameObject& o = AddPiece<CheckpointPiece>(root, piece, true);
                     o.AddComponent<Checkpoint>().safeDistance = piece.safeDistance;
+                    block_looks::AddCheckpoint(o, piece);
                 } else if constexpr (std::is_same_v<T, DeathBoxDesign>) {
                     GameObject& o = AddPiece<DeathBoxPiece>(root, piece, true);
                     o.AddComponent<DeathBox>().type = piece.type;
+                    block_looks::AddDeathBox(o, piece);
                 } else if constexpr (std::is_same_v<T, FinishingTableDesign>) {
                     GameObject& o = AddPiece<FinishingTablePiece>(root, piece, true);
+                    block_looks::AddFinishingTable(o, piece);
                     auto& finish = o.AddComponent<FinishingTable>();
                     const std::vector<Color> confetti{
                         Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/DemoScene.h"
-#include "platform/ui/Color.h"
 #include "platform/render/Xvfb.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 namespace {
@@ -80,6 +80,35 @@ TEST_F(DesktopCommandsTest, ScreenshotDrawsOffscreenWithoutAnyDisplay) {
     EXPECT_EQ(w, 90);
     EXPECT_EQ(h, 195);
     stbi_image_free(data);
+}
+
+TEST_F(DesktopCommandsTest, ScreenshotShowsACourseBlock) {
+    const auto run =
+        RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--frames", "2", "--width", "180",
+                    "--height", "390", "--scene", "Course/zapper_strips"},
+                   kNoDisplay);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    // The zapper strips and their arches glow lime.
+    int lime = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = data + static_cast<size_t>(i) * 3;
+        lime += p[1] > 180 && p[0] > 120 && p[2] < 110;
+    }
+    EXPECT_GT(lime, w * h / 200) << "lime pixels: " << lime;
+    stbi_image_free(data);
+}
+
+TEST_F(DesktopCommandsTest, AnUnknownSceneOrBlockIsAnErrorMessage) {
+    for (const char* scene : {"Nowhere", "Course/nowhere"}) {
+        const auto run = RunProcess(
+            {KIVO_BINARY, "screenshot", "--out", out_, "--frames", "1", "--scene", scene},
+            kNoDisplay);
+        EXPECT_EQ(run.status, 1) << scene;
+        EXPECT_NE(run.err.find("owhere"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(DesktopCommandsTest, PlayWithoutADisplayPointsToTheSimulator) {
