@@ -58,6 +58,9 @@ struct ObstacleDesign : PieceDesign {
     bool isDeadlyForPlayer = false;
     bool blocksMovement = true;
     float chanceToStopCharacter = 0;
+    // Runners stand on it (a turning disc): it lies on the course surface's
+    // layer, where the bots' ground probe finds it, instead of the obstacles'.
+    bool ground = false;
 };
 
 // A soft block that runners push through.

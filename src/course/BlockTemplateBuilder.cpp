@@ -219,7 +219,7 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
                                           piece);
                 } else if constexpr (std::is_same_v<T, ObstacleDesign>) {
                     GameObject& object = PieceObject(root, piece);
-                    object.SetLayer(OBSTACLE_LAYER);
+                    object.SetLayer(piece.ground ? TABLE_LAYER : OBSTACLE_LAYER);
                     object.AddComponent<ObstaclePiece>().design = piece;
                     AddObstacle(object, piece);
                 } else if constexpr (std::is_same_v<T, SpongeDesign>) {

@@ -17,7 +17,8 @@ class GameObject;
 // the piece's data component, its colliders and its working parts:
 //   table                       solid box on TABLE_LAYER
 //   obstacle                    Obstacle and one collider per shape on
-//                               OBSTACLE_LAYER (a cylinder as slices, each an
+//                               OBSTACLE_LAYER (TABLE_LAYER for ground that
+//                               runners stand on; a cylinder as slices, each an
 //                               Obstacle too); when it moves, a kinematic body
 //                               and the ObstacleAnimator that moves it
 //   sponge                      Sponge, a trigger volume around a solid box on

@@ -130,7 +130,7 @@ AnyPieceDesign ReadPiece(const JsonReader& r, const std::string& type,
     }
     if (type == "obstacle") {
         r.AllowOnly({KIVO_PIECE_KEYS, "shapes", "motion", "isDeadlyForPlayer", "blocksMovement",
-                     "chanceToStopCharacter"});
+                     "chanceToStopCharacter", "ground"});
         ObstacleDesign p;
         ReadCommon(r, p, defaultName);
         for (const JsonReader& shape : r["shapes"].Items()) {
@@ -145,6 +145,7 @@ AnyPieceDesign ReadPiece(const JsonReader& r, const std::string& type,
         p.isDeadlyForPlayer = r.Bool("isDeadlyForPlayer", p.isDeadlyForPlayer);
         p.blocksMovement = r.Bool("blocksMovement", p.blocksMovement);
         p.chanceToStopCharacter = r.Chance("chanceToStopCharacter", p.chanceToStopCharacter);
+        p.ground = r.Bool("ground", p.ground);
         return p;
     }
     if (type == "sponge") {

@@ -189,6 +189,43 @@ TEST(BlockTemplateBuilderTest, PiecesShowWhatTheyAre) {
     EXPECT_TRUE(LooksOf(pool, "Drop").empty());
 }
 
+TEST(BlockTemplateBuilderTest, GroundThatRunnersStandOnLiesOnTheTableLayer) {
+    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
+    files["blocks/disc.json"] = R"({"block": {"difficulty": 1}, "template": {
+        "size": [20, 6, 40],
+        "pieces": [
+          {"type": "obstacle", "name": "Disc", "blocksMovement": false, "ground": true,
+           "shapes": [{"kind": "cylinder", "radius": 5, "height": 1, "center": [0, -0.5, 0]}],
+           "motion": {"kind": "rotate", "axis": [0, 1, 0], "speed": 30}},
+          {"type": "obstacle", "name": "Post",
+           "shapes": [{"kind": "box", "size": [1, 5, 1], "center": [8, 2.5, 0]}]}]}})";
+    auto catalogue = CourseCatalogue::Parse(files);
+    EXPECT_TRUE(std::get<ObstacleDesign>(catalogue->FindDesign("disc")->pieces[0]).ground);
+    Engine engine;
+    GameObject& copy = engine.scene().Instantiate(
+        *catalogue->FindBlock("disc")->block.blockTemplate, {0, 0, 50}, math::Identity());
+    GameObject& disc = copy.transform().Find("Disc")->gameObject();
+    EXPECT_EQ(disc.layer(), BlockTemplateBuilder::TABLE_LAYER);
+    for (Transform* child : disc.transform().children()) {
+        if (child->gameObject().GetComponent<BoxCollider>()) {
+            EXPECT_EQ(child->gameObject().layer(), BlockTemplateBuilder::TABLE_LAYER);
+        }
+    }
+    EXPECT_EQ(copy.transform().Find("Post")->gameObject().layer(),
+              BlockTemplateBuilder::OBSTACLE_LAYER);
+
+    // The bots' ground probe finds the disc; their obstacle probe does not.
+    engine.RunFrames(2);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast({0, 4, 43}, {0, -1, 1}, 20, 1 << BlockTemplateBuilder::TABLE_LAYER, &hit));
+    EXPECT_EQ(hit.collider->transform().parent(), &disc.transform()) << "one of its slices";
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, -0.2f, 40}, {0, 0, 1}, 20,
+                                  1 << BlockTemplateBuilder::OBSTACLE_LAYER, &hit))
+        << hit.gameObject()->name << " layer " << hit.gameObject()->layer();
+}
+
 struct CustomSpawner : BotSpawner {};
 
 TEST(BlockTemplateBuilderTest, GameSuppliesItsOwnSpawner) {
