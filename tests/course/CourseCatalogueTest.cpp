@@ -6,11 +6,16 @@
 #include <cmath>
 #include <functional>
 
+#include "characters/AIController.h"
+#include "course/BlockPieces.h"
 #include "course/CourseFixture.h"
+#include "course/Obstacle.h"
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace kivo {
 namespace {
@@ -242,6 +247,60 @@ TEST(CourseCatalogueTest, ShippedBlocksFitTogether) {
         });
         EXPECT_TRUE(ends) << d.id;
         EXPECT_FALSE(finish->block.IsHard()) << d.id;
+    }
+}
+
+// Bots look ahead along the course with rays PROBE_HEIGHT above their feet
+// (the table top): every obstacle that blocks or kills reaches that height at
+// some point of its motion, and every deadly volume lying on the running
+// surface (a zapper strip) has a deadly obstacle in front of it at that height,
+// across its whole width, within the forward probe's reach.
+TEST(CourseCatalogueTest, ShippedHazardsAreInSightOfTheBotsProbes) {
+    constexpr float kHeight = AIController::PROBE_HEIGHT;
+    constexpr float kReach = 10;  // the bots' trace distance
+    constexpr float kRunnerRadius = 0.5f;
+    constexpr float kTableEdge = 9.5f;  // a runner's centre on a table 20 wide
+    auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
+    for (const auto& id : catalogue->BlockIds()) {
+        Engine engine;
+        GameObject& copy = engine.scene().Instantiate(
+            *catalogue->FindBlock(id)->block.blockTemplate, {0, 0, 0}, math::Identity());
+        std::map<const Obstacle*, bool> seen;
+        for (const Obstacle* o : copy.GetComponentsInChildren<Obstacle>()) {
+            if (o->isDeadlyForPlayer || o->BlocksMovement()) {
+                seen[o] = false;
+            }
+        }
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            engine.RunFrames(1);
+            for (auto& [o, reaches] : seen) {
+                for (const Collider* c : o->gameObject().GetComponents<Collider>()) {
+                    const Bounds b = c->bounds();
+                    reaches = reaches || (b.min().y <= kHeight && b.max().y >= kHeight);
+                }
+            }
+        }
+        for (const auto& [o, reaches] : seen) {
+            EXPECT_TRUE(reaches) << id << ": " << o->gameObject().name;
+        }
+        for (const DeathBoxPiece* strip : copy.GetComponentsInChildren<DeathBoxPiece>()) {
+            const DeathBoxDesign& d = strip->design;
+            if (d.position.y + d.size.y / 2 <= 0) {
+                continue;  // below the course: a drop, water, lava
+            }
+            // Where a runner touching the strip stands on the table (its capsule's radius
+            // out from the strip's ends).
+            const float front = d.position.z - d.size.z / 2;
+            const float from = std::max(d.position.x - d.size.x / 2 - kRunnerRadius, -kTableEdge);
+            const float to = std::min(d.position.x + d.size.x / 2 + kRunnerRadius, kTableEdge);
+            for (float x = from; x <= to + 1e-4f; x += 0.25f) {
+                RaycastHit hit;
+                bool hits = Physics::Raycast({x, kHeight, front - kReach}, math::kForward, kReach,
+                                             1 << BlockTemplateBuilder::OBSTACLE_LAYER, &hit);
+                const Obstacle* o = hits ? hit.gameObject()->GetComponent<Obstacle>() : nullptr;
+                EXPECT_TRUE(o && o->isDeadlyForPlayer) << id << ": " << d.name << " at x " << x;
+            }
+        }
     }
 }
 
