@@ -4,8 +4,10 @@
 
 #include "characters/RunnerFixture.h"
 #include "course/BlockPieces.h"
+#include "course/FinishingTable.h"
 #include "course/LevelGenerator.h"
 #include "match/BotGenerator.h"
+#include "match/LevelSystem.h"
 
 namespace kivo {
 namespace {
@@ -76,6 +78,18 @@ TEST_F(CourseInGameTest, TheStartZonePlacesThePlayerAmongItsBots) {
         looks.insert(bot->GetCharacterType());
     }
     EXPECT_EQ(looks.size(), bots.size()) << "the looks rotate";
+}
+
+TEST_F(CourseInGameTest, TheFirstLevelTakesAFullSpeedRunnerAtLeast35Seconds) {
+    Launch();
+    Steps(2);  // the start zone has placed the player
+    ASSERT_EQ(manager().GetComponent<LevelSystem>()->CurrentLevel(), 1);
+    const GameObject& finishZone = *generator().generatedBlocksObjects().back();
+    const auto* line = finishZone.GetComponentInChildren<FinishingTable>();
+    ASSERT_NE(line, nullptr);
+    const float run =
+        line->GetComponent<BoxCollider>()->bounds().min().z - player().transform().position().z;
+    EXPECT_GE(run / RunnerTemplates::kForwardSpeed, 35) << run << " units";
 }
 
 TEST_F(CourseInGameTest, TheNextLevelReplacesTheCourseAndItsBots) {
