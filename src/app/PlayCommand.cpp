@@ -3,9 +3,17 @@
 #include <fmt/format.h>
 
 #include "app/DemoScene.h"
+#include "app/RaceFlow.h"
 #include "app/SkinsScene.h"
+#include "core/GameDataRepository.h"
+#include "match/GameManager.h"
+#include "match/GameSceneBuilder.h"
+#include "match/LevelData.h"
 #include "platform/base/Random.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
+#include "platform/render/DevOverlay.h"
 #include "platform/time/Engine.h"
 
 namespace kivo::app {
@@ -15,16 +23,59 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         Random::InitState(*choice.seed);
     }
     const int level = choice.level.value_or(1);
+    GameSceneOptions game;
+    game.tuningFile = DefaultTuningFile();
+    game.course = LoadCourse();
+    engine.RegisterScene(kGameScene, [game, autoStart = choice.autoStart](Scene& scene) {
+        BuildGameScene(scene, game);
+        scene.CreateGameObject("RaceFlow").AddComponent<RaceFlow>().autoStart = autoStart;
+    });
+    if (choice.level && (choice.scene.empty() || choice.scene == kGameScene)) {
+        GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
+    }
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
     engine.RegisterScene(kSkinsScene, [](Scene& scene) { BuildSkinsScene(scene, "Idle"); });
     for (const char* state : {"Run", "Win", "Opening"}) {
         engine.RegisterScene(std::string(kSkinsScene) + "/" + state,
                              [state](Scene& scene) { BuildSkinsScene(scene, state); });
     }
-    engine.LoadScene(choice.scene.empty() ? std::string(kDemoScene) : choice.scene);
+    engine.LoadScene(choice.scene.empty() ? std::string(kGameScene) : choice.scene);
 }
 
+namespace {
+
+// The developer overlay's rows for the game.
+void GameRows() {
+    GameManager* manager = GameManager::Instance();
+    if (!manager) {
+        return;
+    }
+    static const char* kStates[] = {"WaitingToStart", "InProgress", "Finished"};
+    dev::Text(fmt::format("state {}  level {}  coins {}",
+                          kStates[static_cast<int>(manager->GetGameState())],
+                          manager->GetCurrentLevel(), manager->Coins()));
+    if (dev::Button("DebugWin")) {
+        manager->DebugWin();
+    }
+    static int levelIndex = 0;
+    dev::InputInt("level scene", &levelIndex);
+    dev::SameLine();
+    if (dev::Button("GoToLevel")) {
+        manager->GoToLevel(levelIndex);
+    }
+}
+
+}  // namespace
+
 int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
+    std::filesystem::path folder;
+    try {
+        folder = DataFolder::Prepare(DataFolder::FromEnvironment(options.dataDir));
+    } catch (const DataFolderError& e) {
+        fmt::print(err, "kivo play: {}\n", e.what());
+        return 2;
+    }
+    Preferences::Open(folder);
     Engine engine;
     Desktop desktop(engine);
     WindowOptions window;
@@ -39,8 +90,10 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
                    error);
         return 1;
     }
+    desktop.overlay().onGameRows = GameRows;
     LoadChosenScene(engine, options.choice);
     desktop.Run();
+    Preferences::Close();
     return 0;
 }
 

@@ -13,10 +13,14 @@ namespace kivo::app {
 
 // Which scene the desktop commands show, and how it is set up.
 struct SceneChoice {
-    std::string scene;  // a registered scene; empty for the default one
+    std::string scene;  // a registered scene; empty for the game
     std::optional<int> level;
     std::optional<uint64_t> seed;  // seeds the shared random generator
+    // The game starts its race at once instead of waiting for a tap.
+    bool autoStart = false;
 };
+
+inline constexpr const char* kGameScene = "Game";
 
 // Registers the scenes, seeds the random generator when asked and loads the
 // chosen scene. Throws when the scene is not registered.
@@ -26,6 +30,7 @@ struct PlayOptions {
     int width = 450;
     int height = 975;
     bool fullscreen = false;
+    std::optional<std::string> dataDir;
     SceneChoice choice;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
 
@@ -25,7 +26,11 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     }
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
-    LoadChosenScene(engine, options.choice);
+    // A picture never touches the player's progress.
+    Preferences::OpenInMemory();
+    SceneChoice choice = options.choice;
+    choice.autoStart = true;
+    LoadChosenScene(engine, choice);
     if (!desktop.RenderFramesToPng(options.frames, options.width, options.height, options.out,
                                    &error)) {
         fmt::print(err, "kivo screenshot: {}\n", error);

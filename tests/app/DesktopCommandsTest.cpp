@@ -54,7 +54,8 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
         const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
-    // The player's runner is the only strongly red thing in the middle of the lower half.
+    // The player's runner (a red pepper on a first launch) is the only strongly red
+    // thing in the middle of the lower half.
     int red = 0;
     for (int y = h / 2; y < h * 9 / 10; ++y) {
         for (int x = w * 35 / 100; x < w * 65 / 100; ++x) {
@@ -62,7 +63,7 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
             red += p.r > 150 && p.r > p.g + 70 && p.r > p.b + 70;
         }
     }
-    EXPECT_GT(red, w * h / 100) << "red pixels: " << red;
+    EXPECT_GT(red, w * h / 600) << "red pixels: " << red;
     // The sky at the top is the sky gradient, not the clear (horizon) colour.
     const Rgb top = at(w / 2, 2);
     EXPECT_GT(top.b, top.r + 20);
