@@ -5,12 +5,19 @@
 #include "characters/Character.h"
 #include "match/GameManager.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace kivo {
 
 void BackgroundGenerator::Awake() {
     if (backgroundTemplate) {
         pool_ = std::make_unique<Pool>(*backgroundTemplate, &scene());
+        // The piece's length is the z size of the box on its root.
+        GameObject& piece = pool_->Obtain();
+        if (BoxCollider* box = piece.GetComponent<BoxCollider>()) {
+            tileLenght = box->size().z;
+        }
+        pool_->Free(piece);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "course/BlockPieces.h"
+#include "course/BlockVisuals.h"
 #include "course/BotSpawner.h"
 #include "course/Checkpoint.h"
 #include "course/DeathBox.h"
@@ -252,6 +253,7 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
             },
             any);
     }
+    AddBlockVisuals(root);
 }
 
 }  // namespace kivo

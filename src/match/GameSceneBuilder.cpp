@@ -9,6 +9,7 @@
 #include "characters/RunnerTemplates.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
+#include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
 #include "match/BotGenerator.h"
@@ -333,7 +334,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     } else if (options.course) {
         managerObject.AddComponent<LevelGenerator>().UseCatalogue(options.course);
     }
-    Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator");
+    Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator").backgroundTemplate =
+        &SceneryTemplate();
     Add<StoreController>(managerObject, tuning, "StoreController");
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();
