@@ -16,7 +16,7 @@ namespace kivo {
 namespace {
 
 // Pastel table tints, cycled block by block along the course.
-constexpr uint32_t kTableTints[] = {0xffd6e4, 0xc8f3ea, 0xfff1bf, 0xd5ddff, 0xe6d8ff};
+constexpr uint32_t kTableTints[] = {0xffe3ee, 0xd2f7ee, 0xfff4cc, 0xdfe6ff, 0xeee2ff};
 constexpr float kSceneryLength = 60;
 
 // Turns its object about y, for pieces that draw the eye (jewels).
@@ -71,7 +71,9 @@ void DressTable(GameObject& object, const TableDesign& design, const Color& tint
     // A darker body with a lighter top slab, and low white rims along the sides.
     Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0});
     const float slab = std::min(0.3f, s.y * 0.5f);
-    Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f), Soft(tint),
+    Material top = Soft(tint);
+    top.emission = Scaled(tint, 0.3f);
+    Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f), top,
          {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0});
     if (s.x >= 3) {
         const Material rim = Soft(Color::White());
@@ -151,9 +153,9 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
     gem.AddComponent<LookSpin>();
     const float d = 1.3f * design.radius;
     const Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.4f);
-    Part(gem, "Crown", {MeshShape::Cone, {d, d * 0.4f, d}, 0.1f, 8}, glow, {0, d * 0.2f, 0},
-         {180, 0, 0});
-    Part(gem, "Point", {MeshShape::Cone, {d, d * 0.75f, d}, 0.1f, 8}, glow, {0, -d * 0.37f, 0},
+    // A cut gem: a short crown over a long point.
+    Part(gem, "Crown", {MeshShape::Cone, {d, d * 0.35f, d}, 0.1f, 8}, glow, {0, d * 0.175f, 0});
+    Part(gem, "Point", {MeshShape::Cone, {d, d * 0.7f, d}, 0.1f, 8}, glow, {0, -d * 0.35f, 0},
          {180, 0, 0});
 }
 
@@ -271,6 +273,12 @@ void BuildScenery(GameObject& root) {
              c + Vector3(-4.5f, -0.5f, 0.5f));
         Part(root, "Cloud", {MeshShape::Sphere, {5, 3, 4}, 0.1f, 14}, cloud,
              c + Vector3(4.5f, -0.6f, -0.4f));
+    }
+    // Far scenery casts no shadows onto the course.
+    for (Transform* part : root.transform().children()) {
+        if (auto* renderer = part->gameObject().GetComponent<MeshRenderer>()) {
+            renderer->castShadows = false;
+        }
     }
 }
 
