@@ -16,7 +16,7 @@ namespace kivo {
 namespace {
 
 // Pastel table tints, cycled block by block along the course.
-constexpr uint32_t kTableTints[] = {0xffe3ee, 0xd2f7ee, 0xfff4cc, 0xdfe6ff, 0xeee2ff};
+constexpr uint32_t kTableTints[] = {0xffc4da, 0xb4f0dc, 0xffe79a, 0xbfd0ff, 0xe2c8ff};
 constexpr float kSceneryLength = 60;
 
 // Turns its object about y, for pieces that draw the eye (jewels).
@@ -194,7 +194,7 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
             GameObject& look = object.CreateChild("Look");
             const Color lava = PieceColor(design, 0xff6a1a);
             Part(look, "Lava", {MeshShape::Box, {s.x, 0.2f, s.z}, 0.1f, 0},
-                 Material::Emissive(lava, 0.55f), {0, top - 0.1f, 0});
+                 Material::Emissive(lava, 0.8f), {0, top - 0.1f, 0});
             return;
         }
         case DeathType::Normal: {
@@ -257,17 +257,17 @@ void BuildScenery(GameObject& root) {
     cloud.gloss = 0;
     for (float side : {-1.0f, 1.0f}) {
         // Soft hills down below on either side.
-        Part(root, "Hill", {MeshShape::Sphere, {40, 22, 48}, 0.1f, 20}, hill, {side * 48, -26, 0});
+        Part(root, "Hill", {MeshShape::Sphere, {40, 22, 48}, 0.1f, 20}, hill, {side * 72, -26, 0});
         Part(root, "FarHill", {MeshShape::Sphere, {54, 30, 56}, 0.1f, 20}, hillFar,
-             {side * 80, -24, kSceneryLength * 0.5f});
+             {side * 110, -22, kSceneryLength * 0.5f});
         // A floating island with a grassy top.
         const float z = side * kSceneryLength * 0.25f;
-        Part(root, "Island", {MeshShape::Cone, {9, 7, 9}, 0.1f, 12}, island, {side * 30, -6, z},
+        Part(root, "Island", {MeshShape::Cone, {9, 7, 9}, 0.1f, 12}, island, {side * 44, -7, z},
              {180, 0, 0});
         Part(root, "Grass", {MeshShape::Cylinder, {9.4f, 1.2f, 9.4f}, 0.1f, 16}, grass,
-             {side * 30, -2.2f, z});
+             {side * 44, -3.2f, z});
         // A cloud of three puffs, high and far out.
-        const Vector3 c{side * 38, 14, -z};
+        const Vector3 c{side * 46, 16, -z};
         Part(root, "Cloud", {MeshShape::Sphere, {8, 4, 5}, 0.1f, 14}, cloud, c);
         Part(root, "Cloud", {MeshShape::Sphere, {5, 3.4f, 4}, 0.1f, 14}, cloud,
              c + Vector3(-4.5f, -0.5f, 0.5f));
