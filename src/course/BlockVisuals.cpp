@@ -198,16 +198,22 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
             return;
         }
         case DeathType::Normal: {
-            // A zapper strip: yellow and black bands across its length.
+            // A zapper strip: yellow and black bands along its longer side.
             GameObject& look = object.CreateChild("Look");
             const Material yellow = Material::Emissive(Color::FromHex(0xffd60a), 0.3f);
             const Material black = Material::Lit(Color::FromHex(0x2d3047));
-            const int bands = std::max(1, static_cast<int>(s.z / 0.8f));
-            const float step = s.z / static_cast<float>(bands);
+            const bool alongX = s.x >= s.z;
+            const float length = alongX ? s.x : s.z;
+            const int bands = std::max(1, static_cast<int>(length / 0.7f));
+            const float step = length / static_cast<float>(bands);
+            const float height = std::min(s.y, 0.3f);
             for (int i = 0; i < bands; ++i) {
-                const float z = -s.z * 0.5f + step * (static_cast<float>(i) + 0.5f);
-                Part(look, "Band", {MeshShape::Box, {s.x, 0.1f, step}, 0.1f, 0},
-                     i % 2 ? black : yellow, {0, top - 0.05f, z});
+                const float at = -length * 0.5f + step * (static_cast<float>(i) + 0.5f);
+                const Vector3 size =
+                    alongX ? Vector3(step, height, s.z) : Vector3(s.x, height, step);
+                const Vector3 where = alongX ? Vector3(at, top - height * 0.5f, 0)
+                                             : Vector3(0, top - height * 0.5f, at);
+                Part(look, "Band", {MeshShape::Box, size, 0.1f, 0}, i % 2 ? black : yellow, where);
             }
             return;
         }
