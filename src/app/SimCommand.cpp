@@ -171,12 +171,13 @@ class Autopilot {
     }
 
   private:
-    static constexpr int kDecisionFrames = 6;
+    static constexpr int kDecisionFrames = 8;
     static constexpr float kLookAhead = 16;
     static constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
     static constexpr float kLaneStep = 1.5f;
     static constexpr float kLaneLimit = 9;
     static constexpr float kMaxGap = 2.5f;
+    static constexpr float kGroundStep = 1.25f;
 
     // Nearest distance along the segment to an obstacle or a death box.
     static float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
@@ -244,7 +245,7 @@ class Autopilot {
         }
         lane.obstacle = obstacle && lane.clear < kLookAhead;
         float holeStart = -1;
-        for (float d = 1; d < lane.clear; d += 1) {
+        for (float d = kGroundStep; d < lane.clear; d += kGroundStep) {
             const float sx = math::Lerp(p.x, x, std::clamp(d / turnLength, 0.0f, 1.0f));
             if (Ground(p, sx, p.z + d)) {
                 holeStart = -1;
@@ -293,6 +294,10 @@ class Autopilot {
         if (bestLane.clear < kLookAhead) {
             float bestScore = Score(p, target_, bestLane) + 1.5f;  // hold unless clearly better
             for (float x = -kLaneLimit; x <= kLaneLimit; x += kLaneStep) {
+                // A lane that could not beat the best even if clear all the way is not probed.
+                if (Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
+                    continue;
+                }
                 const Lane lane = Probe(p, x);
                 const float s = Score(p, x, lane);
                 if (s > bestScore) {
