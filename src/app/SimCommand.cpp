@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
@@ -17,7 +18,6 @@
 #include "match/GameManager.h"
 #include "match/GameSceneBuilder.h"
 #include "match/LevelData.h"
-#include "match/LevelSystem.h"
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/base/Log.h"
@@ -54,7 +54,7 @@ class SimProbe : public Component {
     int deaths = 0;
     int botDeaths = 0;
     int botRespawns = 0;
-    int botsFinished = 0;
+    std::set<const Character*> botsFinished;
 
     void Listen() {
         GameEventsSystem<LevelSystemEvent, Character*>::Instance().Subscribe(
@@ -70,7 +70,8 @@ class SimProbe : public Component {
     }
     void StartLevel() {
         finished = resultsReady = false;
-        place = racers = deaths = botDeaths = botRespawns = botsFinished = 0;
+        place = racers = deaths = botDeaths = botRespawns = 0;
+        botsFinished.clear();
     }
 
   private:
@@ -87,7 +88,7 @@ class SimProbe : public Component {
     }
     void OnBotLevelCompleted(Character* runner) {
         if (runner && runner != player.get()) {
-            ++botsFinished;
+            botsFinished.insert(runner);
         }
     }
     // A runner that dies in a death box dies twice at once; only the first
@@ -443,7 +444,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
                 result.racers = manager->GetAllCharactersInRunCount();
             }
             result.botRespawns = probe.botRespawns;
-            result.botsFinished = probe.botsFinished;
+            result.botsFinished = static_cast<int>(probe.botsFinished.size());
             result.coins = manager->Coins() - coinsAtStart;
             summary.levels.push_back(result);
             summary.levelsWon += result.won ? 1 : 0;
