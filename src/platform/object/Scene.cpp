@@ -118,7 +118,7 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     }
 }
 
-void Scene::Activate(GameObject& root) {
+std::vector<Component*> Scene::RefreshActive(GameObject& root) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     std::vector<bool> before;
@@ -129,14 +129,19 @@ void Scene::Activate(GameObject& root) {
     bool parentActive =
         !root.transform().parent() || root.transform().parent()->gameObject().activeInHierarchy_;
     root.RefreshActiveInHierarchy(parentActive);
-    std::vector<Component*> woken;
+    std::vector<Component*> changed;
     for (size_t i = 0; i < subtree.size(); ++i) {
-        if (!before[i] && subtree[i]->activeInHierarchy_) {
+        if (before[i] != subtree[i]->activeInHierarchy_) {
             for (auto& c : subtree[i]->components_) {
-                woken.push_back(c.get());
+                changed.push_back(c.get());
             }
         }
     }
+    return changed;
+}
+
+void Scene::Activate(GameObject& root) {
+    std::vector<Component*> woken = RefreshActive(root);
     if (constructionDepth_ > 0) {
         awakeQueue_.insert(awakeQueue_.end(), woken.begin(), woken.end());
     } else {
@@ -145,24 +150,8 @@ void Scene::Activate(GameObject& root) {
 }
 
 void Scene::Deactivate(GameObject& root) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
-    std::vector<bool> before;
-    before.reserve(subtree.size());
-    for (GameObject* o : subtree) {
-        before.push_back(o->activeInHierarchy_);
-    }
-    bool parentActive =
-        !root.transform().parent() || root.transform().parent()->gameObject().activeInHierarchy_;
-    root.RefreshActiveInHierarchy(parentActive);
-    std::vector<Ref<Component>> affected;
-    for (size_t i = 0; i < subtree.size(); ++i) {
-        if (before[i] && !subtree[i]->activeInHierarchy_) {
-            for (auto& c : subtree[i]->components_) {
-                affected.emplace_back(c.get());
-            }
-        }
-    }
+    std::vector<Component*> hidden = RefreshActive(root);
+    std::vector<Ref<Component>> affected(hidden.begin(), hidden.end());
     for (auto& r : affected) {
         if (Component* c = r.get()) {
             StopRoutines(*c);

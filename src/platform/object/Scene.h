@@ -155,6 +155,9 @@ class Scene {
     void Register(Component& component);
     void WakeQueued();
     void Wake(const std::vector<Component*>& components);
+    // Recomputes activeInHierarchy below root; returns the components whose
+    // objects changed.
+    std::vector<Component*> RefreshActive(GameObject& root);
     void Activate(GameObject& root);
     void Deactivate(GameObject& root);
     void EnableComponent(Component& c);
