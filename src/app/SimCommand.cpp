@@ -478,19 +478,24 @@ std::string LevelLine(const SimLevel& l) {
         l.botDeaths, l.botRespawns, l.botsFinished);
 }
 
+// Hundredths are enough for times and shares.
+double Rounded(double value) {
+    return std::round(value * 100) / 100;
+}
+
 nlohmann::ordered_json LevelJson(const SimLevel& l) {
     return {{"level", l.level},
             {"won", l.won},
             {"place", l.place},
             {"racers", l.racers},
-            {"raceTime", l.raceTime},
+            {"raceTime", Rounded(l.raceTime)},
             {"deaths", l.deaths},
             {"coins", l.coins},
             {"bots", l.bots},
             {"botDeaths", l.botDeaths},
             {"botRespawns", l.botRespawns},
             {"botsFinished", l.botsFinished},
-            {"botProgress", l.botProgress}};
+            {"botProgress", Rounded(l.botProgress)}};
 }
 
 }  // namespace
@@ -534,9 +539,9 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"coins", summary.coins},
                                         {"charactersOpen", summary.charactersOpen},
                                         {"currentLevel", summary.currentLevel},
-                                        {"gameSeconds", summary.gameSeconds},
-                                        {"wallSeconds", summary.wallSeconds},
-                                        {"speed", summary.speed()}}}};
+                                        {"gameSeconds", Rounded(summary.gameSeconds)},
+                                        {"wallSeconds", Rounded(summary.wallSeconds)},
+                                        {"speed", Rounded(summary.speed())}}}};
         fmt::print(out, "{}\n", doc.dump());
     } else {
         fmt::print(out,
