@@ -10,14 +10,14 @@
 namespace kivo {
 
 void BackgroundGenerator::Awake() {
-    if (backgroundTemplate) {
-        pool_ = std::make_unique<Pool>(*backgroundTemplate, &scene());
-        // The piece's length is the z size of the box on its root.
-        GameObject& piece = pool_->Obtain();
-        if (BoxCollider* box = piece.GetComponent<BoxCollider>()) {
-            tileLenght = box->size().z;
-        }
-        pool_->Free(piece);
+    if (!backgroundTemplate) {
+        return;
+    }
+    // One copy tells the piece's length; it waits in the pool for the first strip.
+    pool_ = std::make_unique<Pool>(*backgroundTemplate, 1, &scene());
+    GameObject* piece = pool_->freeObjects().front().get();
+    if (BoxCollider* box = piece ? piece->GetComponent<BoxCollider>() : nullptr) {
+        tileLenght = box->size().z;
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(BlockVisualsTest, NeighbouringBlocksTakeDifferentTableTints) {
     EXPECT_NE(tint(first), tint(second));
 }
 
-TEST(SceneryTest, TheBackgroundStripTakesItsTileLengthFromTheScenery) {
+TEST(BlockSceneryTest, TheBackgroundStripTakesItsTileLengthFromTheScenery) {
     Engine engine;
     // Woken once its template is set, as the scene's authored objects are.
     GameObject& holder = engine.scene().CreateGameObject("Background");
