@@ -46,7 +46,7 @@ struct Stage {
 
     // Frames a skin `height` tall and about `width` wide standing on the origin.
     void Frame(float height, float width) {
-        const float extent = std::max(height, width) * 0.56f;
+        const float extent = std::max(height, width) * 0.6f;
         const float distance = extent / std::tan(kFieldOfView * 0.5f * 3.14159265f / 180);
         const float yaw = kYaw * 3.14159265f / 180, pitch = kPitch * 3.14159265f / 180;
         const Vector3 centre{0, height * 0.5f, 0};
