@@ -11,6 +11,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Texture.h"
 #include "store/StoreController.h"
 
 namespace kivo {
@@ -101,7 +102,14 @@ std::vector<ui::Sprite> CharacterIcons::CreateAll(Renderer& renderer, const Stor
             continue;
         }
         std::vector<uint8_t> rgba = DrawOn(stage, renderer, catalogue, type);
-        if (!rgba.empty()) {
+        if (rgba.empty()) {
+            continue;
+        }
+        // Drawn again: the registered texture takes the new pixels.
+        if (const ui::TextureHandle drawn = ui::TextureStore::Find(name)) {
+            ui::TextureStore::Update(drawn, kSize, kSize, std::move(rgba));
+            sprites.push_back(ui::Sprite::Find(name));
+        } else {
             sprites.push_back(ui::Sprite::Create(name, kSize, kSize, std::move(rgba)));
         }
     }

@@ -23,7 +23,8 @@ class CharacterIcons {
     static constexpr int kSize = 256;
 
     // Draws the skin of every character the store has an icon name for and
-    // registers each picture as a sprite under that name. Characters without
+    // registers each picture as a sprite under that name (a texture already
+    // registered under it takes the new pixels). Characters without
     // a skin or an icon name are left out (logged). Returns the sprites made.
     static std::vector<ui::Sprite> CreateAll(Renderer& renderer, const StoreController& store,
                                              const SkinCatalogue& catalogue);

@@ -148,6 +148,12 @@ TEST_F(CharacterIconsTest, DrawsOnlyTheCharactersTheStoreNames) {
     // Different skins make different pictures.
     EXPECT_NE(ui::TextureStore::Get(sprites[0].texture)->rgba,
               ui::TextureStore::Get(sprites[1].texture)->rgba);
+    // Drawn again, the same textures take the pictures.
+    const size_t textures = ui::TextureStore::count();
+    const auto again =
+        CharacterIcons::CreateAll(desktop_.renderer(), store, SkinCatalogue::Shipped());
+    EXPECT_EQ(again, sprites);
+    EXPECT_EQ(ui::TextureStore::count(), textures);
 }
 
 }  // namespace
