@@ -2,19 +2,25 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "app/DemoScene.h"
 #include "app/RaceFlow.h"
 #include "app/SkinsScene.h"
+#include "characters/SkinCatalogue.h"
 #include "core/GameDataRepository.h"
 #include "match/GameManager.h"
 #include "match/GameSceneBuilder.h"
 #include "match/LevelData.h"
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/time/Engine.h"
+#include "store/CharacterIcons.h"
+#include "store/StoreController.h"
 
 namespace kivo::app {
 
@@ -40,6 +46,17 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
                              [state](Scene& scene) { BuildSkinsScene(scene, state); });
     }
     engine.LoadScene(choice.scene.empty() ? std::string(kGameScene) : choice.scene);
+}
+
+int CreateCharacterIcons(Renderer& renderer) {
+    const auto start = std::chrono::steady_clock::now();
+    StoreController store;
+    TuneStoreController(store, DefaultTuningFile());
+    const auto sprites = CharacterIcons::CreateAll(renderer, store, SkinCatalogue::Shipped());
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Log::Info("Drew {} character icons in {:.0f} ms", sprites.size(), ms);
+    return static_cast<int>(sprites.size());
 }
 
 namespace {
@@ -91,6 +108,7 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
         return 1;
     }
     desktop.overlay().onGameRows = GameRows;
+    CreateCharacterIcons(desktop.renderer());
     LoadChosenScene(engine, options.choice);
     desktop.Run();
     Preferences::Close();

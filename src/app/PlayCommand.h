@@ -7,7 +7,8 @@
 
 namespace kivo {
 class Engine;
-}
+class Renderer;
+}  // namespace kivo
 
 namespace kivo::app {
 
@@ -25,6 +26,12 @@ inline constexpr const char* kGameScene = "Game";
 // Registers the scenes, seeds the random generator when asked and loads the
 // chosen scene. Throws when the scene is not registered.
 void LoadChosenScene(Engine& engine, const SceneChoice& choice);
+
+// Draws the characters' store icons from their skins and registers them as
+// sprites under the store's icon names (the game's tuning file). Needs the
+// renderer's GL context; call it once before the game scene loads. Returns
+// how many were made.
+int CreateCharacterIcons(Renderer& renderer);
 
 struct PlayOptions {
     int width = 450;

@@ -28,6 +28,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     input::SetScreenSize(options.width, options.height);
     // A picture never touches the player's progress.
     Preferences::OpenInMemory();
+    CreateCharacterIcons(desktop.renderer());
     SceneChoice choice = options.choice;
     choice.autoStart = true;
     LoadChosenScene(engine, choice);

@@ -216,6 +216,11 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 
 }  // namespace
 
+void TuneStoreController(StoreController& store, const std::filesystem::path& tuningFile) {
+    Tuning tuning = Tuning::Load(tuningFile);
+    Tune(tuning.Component("StoreController"), store);
+}
+
 std::filesystem::path DefaultTuningFile() {
     const char* folder = std::getenv("KIVO_ASSETS_DIR");
     std::filesystem::path assets = folder && *folder ? folder : KIVO_DEFAULT_ASSETS_DIR;
@@ -270,8 +275,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     scaler.referenceResolution = {1080, 2340};
     scaler.matchWidthOrHeight = 0.5f;
     GameObject& gameScreen = Screen(scene, canvas, "GameScreen", false);
-    ui::Text& place =
-        Label(scene, gameScreen, "Position", {0.5f, 1}, {420, 160}, {0, -150}, 110);
+    ui::Text& place = Label(scene, gameScreen, "Position", {0.5f, 1}, {420, 160}, {0, -150}, 110);
     place.gameObject().AddComponent<PlayerPositionView>().currentPositionText = &place;
     GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
