@@ -256,8 +256,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     // The camera trails behind the runner; at the finish it turns to it. The
     // player's touches are cast through it.
     GameObject& camera = scene.CreateGameObject("Main Camera");
-    camera.transform().SetPosition({0, 6, -8});
-    camera.transform().LookAt({0, 1, 2});
+    camera.transform().SetPosition({0, 8.5f, -9.5f});
+    camera.transform().LookAt({0, 0.5f, 7});
     Camera& lens = camera.AddComponent<Camera>();
     lens.mainCamera = true;
     FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
