@@ -68,10 +68,8 @@ void CharacterMovement::FixedUpdate() {
         a->SetBool(IsRunning(), running);
     }
     if (body && running) {
-        // The transform, not the body: it already holds a move made from code
-        // since the last step (a racer put on its spawn point).
-        Vector3 facing = transform().rotation() * math::kForward;
-        body->MovePosition(transform().position() +
+        Vector3 facing = body->rotation() * math::kForward;
+        body->MovePosition(body->position() +
                            currentSpeedModifier * baseSpeedModifier * forwardSpeed * facing * dt);
     }
     UpdateRotation(dt);
@@ -113,13 +111,12 @@ void CharacterMovement::UpdateRotation(float dt) {
     bool moving = state != MovementState::Stop || currentInput.isPressed;
     if (moving && state != MovementState::SpeedDown) {
         float t = std::clamp(
-            ((LateralTarget() - transform().position().x) / maxPositionOffset + 1) * 0.5f, 0.0f,
-            1.0f);
+            ((LateralTarget() - body->position().x) / maxPositionOffset + 1) * 0.5f, 0.0f, 1.0f);
         float yaw = std::clamp(rotationSpeedModifier * (2 * maxYawRotation * t - maxYawRotation),
                                -maxYawRotation, maxYawRotation);
         target = math::AngleAxis(yaw, math::kUp);
     }
-    body->MoveRotation(math::Slerp(transform().rotation(), target, rotationSpeed * dt));
+    body->MoveRotation(math::Slerp(body->rotation(), target, rotationSpeed * dt));
 }
 
 }  // namespace kivo

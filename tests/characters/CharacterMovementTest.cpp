@@ -140,6 +140,20 @@ TEST_F(CharacterMovementTest, AtFullSpeedTheRunnerCoversForwardSpeedUnitsASecond
     EXPECT_NEAR(body->transform().position().x, 0, 1e-3f);
 }
 
+TEST_F(CharacterMovementTest, ARunnerPutOnItsSpawnPointRunsOnFromThere) {
+    movement->forwardSpeed = 10;
+    movement->shouldInstatlySpeedUp = true;
+    movement->UpdateInput(Pressed());
+    Steps(20);
+    ASSERT_GT(body->position().z, 1.0f);
+    const Vector3 spawn(0, 0, 120);
+    body->transform().SetPositionAndRotation(spawn, math::Identity());
+    EXPECT_EQ(body->position(), spawn) << "the body is read where it was placed";
+    Steps(1);
+    EXPECT_NEAR(body->position().z, spawn.z + 10 * Time::fixedDeltaTime(), 0.02f)
+        << "the next move starts from the spawn point";
+}
+
 TEST_F(CharacterMovementTest, ThePressCapturesTheStartOnceAndTheInputMovesOnlyTheTarget) {
     body->transform().SetPosition({3.6f, 0, 0});
     Steps(1);

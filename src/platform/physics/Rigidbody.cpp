@@ -101,12 +101,23 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     }
 }
 
+bool Rigidbody::FollowsTransform() const {
+    if (!inWorld_) {
+        return true;
+    }
+    // Moved by code since the body was last synced: the step puts the body there.
+    const Transform& t = transform();
+    return t.position() != lastPosition_ || t.rotation() != lastRotation_;
+}
+
 Vector3 Rigidbody::position() const {
-    return inWorld_ ? ToGlm(body_->getWorldTransform().getOrigin()) : transform().position();
+    return FollowsTransform() ? transform().position()
+                              : ToGlm(body_->getWorldTransform().getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
-    return inWorld_ ? ToGlm(body_->getWorldTransform().getRotation()) : transform().rotation();
+    return FollowsTransform() ? transform().rotation()
+                              : ToGlm(body_->getWorldTransform().getRotation());
 }
 
 void Rigidbody::SetPosition(const Vector3& value) {

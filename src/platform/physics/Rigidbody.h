@@ -84,7 +84,9 @@ class Rigidbody : public Component {
     Vector3 angularVelocity() const;
     void SetAngularVelocity(const Vector3& value);
 
-    // Pose of the body. Setting it teleports the body and its transform.
+    // Pose of the body. A transform moved by code is the body's pose at once
+    // (the simulation catches up at the next step), so a move computed from it
+    // starts at the new place. Setting it teleports the body and its transform.
     Vector3 position() const;
     void SetPosition(const Vector3& value);
     Quaternion rotation() const;
@@ -105,6 +107,9 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+
+    // The pose is read from the transform: not simulated, or moved by code since the last sync.
+    bool FollowsTransform() const;
 
     PhysicsWorld* world_ = nullptr;  // set while enabled in a world
     std::unique_ptr<btRigidBody> body_;

@@ -138,6 +138,29 @@ TEST_F(RigidbodyTest, MovingTheTransformFromCodeMovesTheBody) {
     EXPECT_NEAR(body.position().y, 1, 0.03f);
 }
 
+class PlacedByCodeTest : public testing::PhysicsScene,
+                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlacedByCodeTest, ATransformPlacedByCodeIsTheBodysPoseAtOnce) {
+    Rigidbody& body = Capsule("Body", Vector3(0, 5, 0));
+    body.SetUseGravity(false);
+    body.SetIsKinematic(GetParam());
+    engine.RunFrames(2);
+    const Vector3 spawn(4, 2, 30);
+    const Quaternion facing = math::Euler(0, 90, 0);
+    body.transform().SetPositionAndRotation(spawn, facing);
+    EXPECT_EQ(body.position(), spawn);
+    EXPECT_NEAR(std::fabs(glm::dot(body.rotation(), facing)), 1, 1e-6f);
+
+    // A move computed from the body right after placing starts at the new place.
+    body.MovePosition(body.position() + body.rotation() * math::kForward);
+    engine.Frame(Time::fixedDeltaTime());
+    EXPECT_NEAR(glm::length(body.position() - (spawn + Vector3(1, 0, 0))), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(body.transform().position() - (spawn + Vector3(1, 0, 0))), 0, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinematic, PlacedByCodeTest, ::testing::Bool());
+
 // A runner moved into a wall at runner speed by MovePosition every step.
 struct Runner : Component {
     Rigidbody* body = nullptr;
