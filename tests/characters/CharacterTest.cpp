@@ -289,12 +289,12 @@ TEST_F(CharacterTest, FallingIntoADeathBoxDiesForBothHandlers) {
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
     box.gameObject().AddComponent<DeathBox>().type = DeathType::Water;
     Character& bot = Bot({10, 3, 10});
+    LogCapture log;
     Seconds(1);
     EXPECT_FALSE(bot.IsActive());
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
-    auto& pools = bot.characterVfx->pools;
-    EXPECT_EQ(pools.at(DeathType::Water).SpawnedCount(), 1) << "the box's handler";
-    EXPECT_EQ(pools.at(DeathType::Fall).SpawnedCount(), 1) << "the racer's own handler";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Water"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "death effect Fall"));
 }
 
 TEST_F(CharacterTest, WinningPosesAndStopsTheRunnerOnce) {

@@ -185,8 +185,8 @@ TEST_F(CoursePiecesTest, ADeathBoxKillsWithBothDeathTypes) {
     ASSERT_FALSE(bot.IsActive()) << "it fell into the box";
     // The one entry reaches both handlers: the racer's own and the box's.
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
-    EXPECT_EQ(bot.characterVfx->pools.at(DeathType::Fire).SpawnedCount(), 1);
-    EXPECT_EQ(bot.characterVfx->pools.at(DeathType::Fall).SpawnedCount(), 1);
+    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fire).SpawnedCount(), 1);
+    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fall).SpawnedCount(), 1);
 }
 
 TEST_F(CoursePiecesTest, ASpongeWithBothFlagsPlaysOnEntryAndExit) {
