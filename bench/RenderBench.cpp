@@ -3,11 +3,13 @@
 #include <string>
 
 #include "app/DemoScene.h"
+#include "app/PlayCommand.h"
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
+#include "platform/ui/Texture.h"
 
 namespace kivo {
 namespace {
@@ -60,6 +62,34 @@ BENCHMARK(BM_RenderDemoFrame)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The desktop start-up's character icons: all seventeen skins drawn at
+// 256 x 256 and registered as sprites (the goal: well under a second on a
+// software GL).
+void BM_CreateCharacterIcons(benchmark::State& state) {
+    Engine engine;
+    Desktop desktop(engine);
+    WindowOptions options;
+    options.hidden = true;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    options.allowOffscreen = true;
+    std::string error;
+    if (!desktop.Open(options, &error)) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return;
+    }
+    int icons = 0;
+    for (auto _ : state) {
+        icons = app::CreateCharacterIcons(desktop.renderer());
+        desktop.renderer().Finish();
+    }
+    state.counters["icons"] = icons;
+    state.counters["textures"] = static_cast<double>(ui::TextureStore::count());
+    state.SetLabel(desktop.renderer().deviceName());
+}
+BENCHMARK(BM_CreateCharacterIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace kivo

@@ -28,7 +28,7 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--level", choice.level, "Level to show")->check(CLI::PositiveNumber);
     command->add_option("--seed", choice.seed, "Seed of the random generator");
     command->add_option("--scene", choice.scene,
-                        "Scene to show: Demo (the default), Skins, Skins/Run, Skins/Win, "
+                        "Scene to show: Game (the default), Demo, Skins, Skins/Run, Skins/Win, "
                         "Skins/Opening, Course/<block> (a block of assets/course/blocks)");
 }
 
@@ -38,6 +38,7 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
     d.playCommand->add_option("--height", d.play.height, "Window height")
         ->check(CLI::Range(64, 8192));
     d.playCommand->add_flag("--fullscreen", d.play.fullscreen, "Fill the screen");
+    d.playCommand->add_option("--data-dir", d.play.dataDir, "Data folder")->type_name("DIR");
     AddSceneOptions(d.playCommand, d.play.choice);
 
     d.shotCommand = app.add_subcommand("screenshot", "Render a frame to a PNG file");

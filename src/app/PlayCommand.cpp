@@ -2,12 +2,26 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "app/CourseScene.h"
 #include "app/DemoScene.h"
+#include "app/RaceFlow.h"
 #include "app/SkinsScene.h"
+#include "characters/SkinCatalogue.h"
+#include "core/GameDataRepository.h"
+#include "match/GameManager.h"
+#include "match/GameSceneBuilder.h"
+#include "match/LevelData.h"
+#include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/prefs/DataFolder.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
+#include "platform/render/DevOverlay.h"
 #include "platform/time/Engine.h"
+#include "store/CharacterIcons.h"
+#include "store/StoreController.h"
 
 namespace kivo::app {
 
@@ -16,6 +30,16 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         Random::InitState(*choice.seed);
     }
     const int level = choice.level.value_or(1);
+    GameSceneOptions game;
+    game.tuningFile = DefaultTuningFile();
+    game.course = LoadCourse();
+    engine.RegisterScene(kGameScene, [game, autoStart = choice.autoStart](Scene& scene) {
+        BuildGameScene(scene, game);
+        scene.CreateGameObject("RaceFlow").AddComponent<RaceFlow>().autoStart = autoStart;
+    });
+    if (choice.level && (choice.scene.empty() || choice.scene == kGameScene)) {
+        GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
+    }
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
     engine.RegisterScene(kSkinsScene, [](Scene& scene) { BuildSkinsScene(scene, "Idle"); });
     for (const char* state : {"Run", "Win", "Opening"}) {
@@ -27,10 +51,54 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         engine.RegisterScene(choice.scene,
                              [block](Scene& scene) { BuildCourseScene(scene, block); });
     }
-    engine.LoadScene(choice.scene.empty() ? std::string(kDemoScene) : choice.scene);
+    engine.LoadScene(choice.scene.empty() ? std::string(kGameScene) : choice.scene);
 }
 
+int CreateCharacterIcons(Renderer& renderer) {
+    const auto start = std::chrono::steady_clock::now();
+    StoreController store;
+    TuneStoreController(store, DefaultTuningFile());
+    const auto sprites = CharacterIcons::CreateAll(renderer, store, SkinCatalogue::Shipped());
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Log::Info("Drew {} character icons in {:.0f} ms", sprites.size(), ms);
+    return static_cast<int>(sprites.size());
+}
+
+namespace {
+
+// The developer overlay's rows for the game.
+void GameRows() {
+    GameManager* manager = GameManager::Instance();
+    if (!manager) {
+        return;
+    }
+    static const char* kStates[] = {"WaitingToStart", "InProgress", "Finished"};
+    dev::Text(fmt::format("state {}  level {}  coins {}",
+                          kStates[static_cast<int>(manager->GetGameState())],
+                          manager->GetCurrentLevel(), manager->Coins()));
+    if (dev::Button("DebugWin")) {
+        manager->DebugWin();
+    }
+    static int levelIndex = 0;
+    dev::InputInt("level scene", &levelIndex);
+    dev::SameLine();
+    if (dev::Button("GoToLevel")) {
+        manager->GoToLevel(levelIndex);
+    }
+}
+
+}  // namespace
+
 int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
+    std::filesystem::path folder;
+    try {
+        folder = DataFolder::Prepare(DataFolder::FromEnvironment(options.dataDir));
+    } catch (const DataFolderError& e) {
+        fmt::print(err, "kivo play: {}\n", e.what());
+        return 2;
+    }
+    Preferences::Open(folder);
     Engine engine;
     Desktop desktop(engine);
     WindowOptions window;
@@ -45,13 +113,17 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
                    error);
         return 1;
     }
+    desktop.overlay().onGameRows = GameRows;
+    CreateCharacterIcons(desktop.renderer());
     try {
         LoadChosenScene(engine, options.choice);
     } catch (const std::exception& e) {
         fmt::print(err, "kivo play: {}\n", e.what());
+        Preferences::Close();
         return 1;
     }
     desktop.Run();
+    Preferences::Close();
     return 0;
 }
 

@@ -7,25 +7,37 @@
 
 namespace kivo {
 class Engine;
-}
+class Renderer;
+}  // namespace kivo
 
 namespace kivo::app {
 
 // Which scene the desktop commands show, and how it is set up.
 struct SceneChoice {
-    std::string scene;  // a registered scene; empty for the default one
+    std::string scene;  // a registered scene; empty for the game
     std::optional<int> level;
     std::optional<uint64_t> seed;  // seeds the shared random generator
+    // The game starts its race at once instead of waiting for a tap.
+    bool autoStart = false;
 };
+
+inline constexpr const char* kGameScene = "Game";
 
 // Registers the scenes, seeds the random generator when asked and loads the
 // chosen scene. Throws when the scene is not registered.
 void LoadChosenScene(Engine& engine, const SceneChoice& choice);
 
+// Draws the characters' store icons from their skins and registers them as
+// sprites under the store's icon names (the game's tuning file). Needs the
+// renderer's GL context; call it once before the game scene loads. Returns
+// how many were made.
+int CreateCharacterIcons(Renderer& renderer);
+
 struct PlayOptions {
     int width = 450;
     int height = 975;
     bool fullscreen = false;
+    std::optional<std::string> dataDir;
     SceneChoice choice;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
 
@@ -25,8 +26,13 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     }
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
+    // A picture never touches the player's progress.
+    Preferences::OpenInMemory();
+    CreateCharacterIcons(desktop.renderer());
+    SceneChoice choice = options.choice;
+    choice.autoStart = true;
     try {
-        LoadChosenScene(engine, options.choice);
+        LoadChosenScene(engine, choice);
     } catch (const std::exception& e) {
         fmt::print(err, "kivo screenshot: {}\n", e.what());
         return 1;

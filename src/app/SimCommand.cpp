@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
@@ -17,7 +18,6 @@
 #include "match/GameManager.h"
 #include "match/GameSceneBuilder.h"
 #include "match/LevelData.h"
-#include "match/LevelSystem.h"
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/base/Log.h"
@@ -54,7 +54,7 @@ class SimProbe : public Component {
     int deaths = 0;
     int botDeaths = 0;
     int botRespawns = 0;
-    int botsFinished = 0;
+    std::set<const Character*> botsFinished;
 
     void Listen() {
         GameEventsSystem<LevelSystemEvent, Character*>::Instance().Subscribe(
@@ -70,7 +70,8 @@ class SimProbe : public Component {
     }
     void StartLevel() {
         finished = resultsReady = false;
-        place = racers = deaths = botDeaths = botRespawns = botsFinished = 0;
+        place = racers = deaths = botDeaths = botRespawns = 0;
+        botsFinished.clear();
     }
 
   private:
@@ -87,7 +88,7 @@ class SimProbe : public Component {
     }
     void OnBotLevelCompleted(Character* runner) {
         if (runner && runner != player.get()) {
-            ++botsFinished;
+            botsFinished.insert(runner);
         }
     }
     // A runner that dies in a death box dies twice at once; only the first
@@ -171,12 +172,13 @@ class Autopilot {
     }
 
   private:
-    static constexpr int kDecisionFrames = 6;
+    static constexpr int kDecisionFrames = 8;
     static constexpr float kLookAhead = 16;
     static constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
     static constexpr float kLaneStep = 1.5f;
     static constexpr float kLaneLimit = 9;
     static constexpr float kMaxGap = 2.5f;
+    static constexpr float kGroundStep = 1.25f;
 
     // Nearest distance along the segment to an obstacle or a death box.
     static float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
@@ -244,7 +246,7 @@ class Autopilot {
         }
         lane.obstacle = obstacle && lane.clear < kLookAhead;
         float holeStart = -1;
-        for (float d = 1; d < lane.clear; d += 1) {
+        for (float d = kGroundStep; d < lane.clear; d += kGroundStep) {
             const float sx = math::Lerp(p.x, x, std::clamp(d / turnLength, 0.0f, 1.0f));
             if (Ground(p, sx, p.z + d)) {
                 holeStart = -1;
@@ -293,6 +295,10 @@ class Autopilot {
         if (bestLane.clear < kLookAhead) {
             float bestScore = Score(p, target_, bestLane) + 1.5f;  // hold unless clearly better
             for (float x = -kLaneLimit; x <= kLaneLimit; x += kLaneStep) {
+                // A lane that could not beat the best even if clear all the way is not probed.
+                if (Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
+                    continue;
+                }
                 const Lane lane = Probe(p, x);
                 const float s = Score(p, x, lane);
                 if (s > bestScore) {
@@ -438,7 +444,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
                 result.racers = manager->GetAllCharactersInRunCount();
             }
             result.botRespawns = probe.botRespawns;
-            result.botsFinished = probe.botsFinished;
+            result.botsFinished = static_cast<int>(probe.botsFinished.size());
             result.coins = manager->Coins() - coinsAtStart;
             summary.levels.push_back(result);
             summary.levelsWon += result.won ? 1 : 0;
@@ -472,19 +478,24 @@ std::string LevelLine(const SimLevel& l) {
         l.botDeaths, l.botRespawns, l.botsFinished);
 }
 
+// Hundredths are enough for times and shares.
+double Rounded(double value) {
+    return std::round(value * 100) / 100;
+}
+
 nlohmann::ordered_json LevelJson(const SimLevel& l) {
     return {{"level", l.level},
             {"won", l.won},
             {"place", l.place},
             {"racers", l.racers},
-            {"raceTime", l.raceTime},
+            {"raceTime", Rounded(l.raceTime)},
             {"deaths", l.deaths},
             {"coins", l.coins},
             {"bots", l.bots},
             {"botDeaths", l.botDeaths},
             {"botRespawns", l.botRespawns},
             {"botsFinished", l.botsFinished},
-            {"botProgress", l.botProgress}};
+            {"botProgress", Rounded(l.botProgress)}};
 }
 
 }  // namespace
@@ -528,9 +539,9 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"coins", summary.coins},
                                         {"charactersOpen", summary.charactersOpen},
                                         {"currentLevel", summary.currentLevel},
-                                        {"gameSeconds", summary.gameSeconds},
-                                        {"wallSeconds", summary.wallSeconds},
-                                        {"speed", summary.speed()}}}};
+                                        {"gameSeconds", Rounded(summary.gameSeconds)},
+                                        {"wallSeconds", Rounded(summary.wallSeconds)},
+                                        {"speed", Rounded(summary.speed())}}}};
         fmt::print(out, "{}\n", doc.dump());
     } else {
         fmt::print(out,

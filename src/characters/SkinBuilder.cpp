@@ -228,10 +228,6 @@ std::shared_ptr<const SkinMeshes> SkinBuilder::Meshes(const SkinDesign& d) {
     return meshes;
 }
 
-CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d) {
-    return BuildInto(root, d, *Meshes(d));
-}
-
 CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d,
                                       const SkinMeshes& meshes) {
     CharacterSkin& skin = root.AddComponent<CharacterSkin>();
@@ -278,11 +274,6 @@ CharacterSkin& SkinBuilder::BuildInto(GameObject& root, const SkinDesign& d,
     SetupDeathBurst(burst, d.deathColor);
     skin.deathFx = &burst;
     return skin;
-}
-
-ObjectTemplate SkinBuilder::Build(std::shared_ptr<const SkinDesign> design) {
-    std::shared_ptr<const SkinMeshes> meshes = Meshes(*design);
-    return Build(std::move(design), std::move(meshes));
 }
 
 ObjectTemplate SkinBuilder::Build(std::shared_ptr<const SkinDesign> design,

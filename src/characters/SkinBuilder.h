@@ -53,7 +53,6 @@ class CharacterSkin : public Component {
 class SkinBuilder {
   public:
     // The template's name is "Skin_" followed by the character's name.
-    static ObjectTemplate Build(std::shared_ptr<const SkinDesign> design);
     static ObjectTemplate Build(std::shared_ptr<const SkinDesign> design,
                                 std::shared_ptr<const SkinMeshes> meshes);
     // The design's merged meshes.
@@ -61,8 +60,6 @@ class SkinBuilder {
     // Fills `root` (a new, empty object) with the skin.
     static CharacterSkin& BuildInto(GameObject& root, const SkinDesign& design,
                                     const SkinMeshes& meshes);
-    // The same, generating the meshes.
-    static CharacterSkin& BuildInto(GameObject& root, const SkinDesign& design);
     // The skins' animation controller: Idle (entry) and Run on "isRunning",
     // Win on "win", Opening on "isOpenning".
     static void AddStates(Animator& animator);

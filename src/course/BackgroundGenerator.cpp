@@ -5,12 +5,19 @@
 #include "characters/Character.h"
 #include "match/GameManager.h"
 #include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace kivo {
 
 void BackgroundGenerator::Awake() {
-    if (backgroundTemplate) {
-        pool_ = std::make_unique<Pool>(*backgroundTemplate, &scene());
+    if (!backgroundTemplate) {
+        return;
+    }
+    // One copy tells the piece's length; it waits in the pool for the first strip.
+    pool_ = std::make_unique<Pool>(*backgroundTemplate, 1, &scene());
+    GameObject* piece = pool_->freeObjects().front().get();
+    if (BoxCollider* box = piece ? piece->GetComponent<BoxCollider>() : nullptr) {
+        tileLenght = box->size().z;
     }
 }
 

@@ -15,7 +15,8 @@ class BackgroundGenerator : public Component {
   public:
     // One background piece; none lays nothing.
     const ObjectTemplate* backgroundTemplate = nullptr;
-    // Length of a piece along z.
+    // Length of a piece along z: the z size of the box collider on the
+    // template's root, read at creation (left as set when there is none).
     float tileLenght = 0;
 
     // Rebuilds the strip from the target's position over `levelLength`.

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "course/BlockLooks.h"
 #include "course/BlockPieces.h"
+#include "course/BlockVisuals.h"
 #include "course/BotSpawner.h"
 #include "course/Checkpoint.h"
 #include "course/DeathBox.h"
@@ -130,7 +130,6 @@ void AddShape(GameObject& object, const ObstacleDesign& design, const ShapeDesig
 
 void AddObstacle(GameObject& object, const ObstacleDesign& design) {
     AddObstacleFlags(object, design);
-    block_looks::AddObstacle(object, design);
     int sliceCount = 0;
     for (const ShapeDesign& shape : design.shapes) {
         AddShape(object, design, shape, sliceCount);
@@ -158,7 +157,6 @@ void AddSponge(GameObject& root, const SpongeDesign& design) {
     AddBox(object, design.size + Vector3(2 * kSpongeVolumeMargin, 0, 2 * kSpongeVolumeMargin),
            {0, kSpongeVolumeMargin, 0}, true);
     AddBox(object, design.size, {0, 0, 0}, false);
-    block_looks::AddSponge(object, design);
     auto& sponge = object.AddComponent<Sponge>();
     sponge.shouldPlayEffectOnEnter = design.shouldPlayEffectOnEnter;
     sponge.shouldPlayEffectOnExit = design.shouldPlayEffectOnExit;
@@ -186,7 +184,6 @@ void AddJewel(GameObject& root, const JewelDesign& design) {
     GameObject& view = object.CreateChild("View");
     float d = 2 * design.radius;
     AddBox(view, {d, d, d}, {0, 0, 0}, true);
-    block_looks::AddJewel(view, design);
     jewel.view = &view;
     jewel.collectJewelEffect = &AddBurst(
         object, "CollectEffect", {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
@@ -215,8 +212,7 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
             [&](const auto& piece) {
                 using T = std::decay_t<decltype(piece)>;
                 if constexpr (std::is_same_v<T, TableDesign>) {
-                    block_looks::AddTable(AddPiece<TablePiece>(root, piece, false, TABLE_LAYER),
-                                          piece);
+                    AddPiece<TablePiece>(root, piece, false, TABLE_LAYER);
                 } else if constexpr (std::is_same_v<T, ObstacleDesign>) {
                     GameObject& object = PieceObject(root, piece);
                     object.SetLayer(piece.ground ? TABLE_LAYER : OBSTACLE_LAYER);
@@ -229,14 +225,11 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
                 } else if constexpr (std::is_same_v<T, CheckpointDesign>) {
                     GameObject& o = AddPiece<CheckpointPiece>(root, piece, true);
                     o.AddComponent<Checkpoint>().safeDistance = piece.safeDistance;
-                    block_looks::AddCheckpoint(o, piece);
                 } else if constexpr (std::is_same_v<T, DeathBoxDesign>) {
                     GameObject& o = AddPiece<DeathBoxPiece>(root, piece, true);
                     o.AddComponent<DeathBox>().type = piece.type;
-                    block_looks::AddDeathBox(o, piece);
                 } else if constexpr (std::is_same_v<T, FinishingTableDesign>) {
                     GameObject& o = AddPiece<FinishingTablePiece>(root, piece, true);
-                    block_looks::AddFinishingTable(o, piece);
                     auto& finish = o.AddComponent<FinishingTable>();
                     const std::vector<Color> confetti{
                         Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),
@@ -260,6 +253,7 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
             },
             any);
     }
+    AddBlockVisuals(root);
 }
 
 }  // namespace kivo

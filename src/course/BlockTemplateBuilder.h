@@ -28,7 +28,6 @@ class GameObject;
 //   checkpoint, death box,      Checkpoint, DeathBox, FinishingTable on a
 //   finishing table             trigger box
 //   bot spawner                 BotSpawner, disabled, one child per spawn point
-// and the pieces' meshes (see block_looks).
 class BlockTemplateBuilder {
   public:
     static constexpr int OBSTACLE_LAYER = 10;

@@ -9,6 +9,7 @@
 #include "characters/RunnerTemplates.h"
 #include "core/SessionController.h"
 #include "course/BackgroundGenerator.h"
+#include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
 #include "match/BotGenerator.h"
@@ -30,6 +31,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "results/CoinView.h"
 #include "results/ResultScreen.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
@@ -187,13 +193,33 @@ T& Retune(GameObject& object, Tuning& tuning, const char* name) {
 
 GameObject& Screen(Scene& scene, GameObject& canvas, const char* name, bool shown) {
     GameObject& screen = scene.CreateGameObject(name, &canvas.transform());
+    ui::RectOf(screen).Stretch();
     screen.SetActive(shown);
     return screen;
+}
+
+// A label pinned to `anchor` of its parent, in reference pixels of the canvas.
+ui::Text& Label(Scene& scene, GameObject& parent, const char* name, Vector2 anchor, Vector2 size,
+                Vector2 offset, float fontSize) {
+    GameObject& object = scene.CreateGameObject(name, &parent.transform());
+    ui::RectOf(object).Pin(anchor, size, offset);
+    ui::Text& text = object.AddComponent<ui::Text>();
+    text.fontSize = fontSize;
+    text.fontStyle = ui::FontStyle::Bold;
+    text.alignment = ui::TextAnchor::MiddleCenter;
+    text.color = Color(0.16f, 0.18f, 0.32f, 1);  // deep ink: readable over the pastel sky
+    text.raycastTarget = false;
+    return text;
 }
 
 void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning);
 
 }  // namespace
+
+void TuneStoreController(StoreController& store, const std::filesystem::path& tuningFile) {
+    Tuning tuning = Tuning::Load(tuningFile);
+    Tune(tuning.Component("StoreController"), store);
+}
 
 std::filesystem::path DefaultTuningFile() {
     const char* folder = std::getenv("KIVO_ASSETS_DIR");
@@ -230,8 +256,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     // The camera trails behind the runner; at the finish it turns to it. The
     // player's touches are cast through it.
     GameObject& camera = scene.CreateGameObject("Main Camera");
-    camera.transform().SetPosition({0, 6, -8});
-    camera.transform().LookAt({0, 1, 2});
+    camera.transform().SetPosition({0, 8.5f, -9.5f});
+    camera.transform().LookAt({0, 0.5f, 7});
     Camera& lens = camera.AddComponent<Camera>();
     lens.mainCamera = true;
     FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
@@ -244,19 +270,24 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 
     // The screens.
     GameObject& canvas = scene.CreateGameObject("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    ui::CanvasScaler& scaler = canvas.AddComponent<ui::CanvasScaler>();
+    scaler.referenceResolution = {1080, 2340};
+    scaler.matchWidthOrHeight = 0.5f;
     GameObject& gameScreen = Screen(scene, canvas, "GameScreen", false);
-    GameObject& positionLabel = scene.CreateGameObject("Position", &gameScreen.transform());
-    positionLabel.AddComponent<PlayerPositionView>();
+    ui::Text& place = Label(scene, gameScreen, "Position", {0.5f, 1}, {420, 160}, {0, -150}, 110);
+    place.gameObject().AddComponent<PlayerPositionView>().currentPositionText = &place;
     GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
     // The simulated search for players and the countdown to the start.
     GameObject& matchmaking = scene.CreateGameObject("MatchmakingStatus", &mainScreen.transform());
+    ui::RectOf(matchmaking).Stretch();
     Add<MatchmakingStatus>(matchmaking, tuning, "MatchmakingStatus").matchmakingStatusText =
-        &scene.CreateGameObject("StatusText", &matchmaking.transform()).AddComponent<ui::Text>();
+        &Label(scene, matchmaking, "StatusText", {0.5f, 0.72f}, {900, 150}, {0, 0}, 96);
     GameObject& startingGame = scene.CreateGameObject("StartingGamePart", &mainScreen.transform());
+    ui::RectOf(startingGame).Stretch();
     Add<StartMatchCountDown>(startingGame, tuning, "StartMatchCountDown").countDownText =
-        &scene.CreateGameObject("CountDownText", &startingGame.transform())
-             .AddComponent<ui::Text>();
+        &Label(scene, startingGame, "CountDownText", {0.5f, 0.6f}, {400, 300}, {0, 0}, 240);
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
     GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
     GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
@@ -268,6 +299,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     toggleAnimator.AddTransition("Off", "On", "isSoundEnabled", true);
     GameObject& rateScreen = Screen(scene, canvas, "RateScreen", false);
     GameObject& coinsView = Screen(scene, canvas, "CoinsView", true);
+    coinsView.AddComponent<CoinView>().coinsCountText =
+        &Label(scene, coinsView, "CoinsCount", {1, 1}, {360, 120}, {-220, -90}, 84);
     GameObject& resultScreen = Screen(scene, canvas, "ResultScreen", false);
     resultScreen.AddComponent<ResultScreen>();
     GameObject& progressStrip = scene.CreateGameObject("LevelStrip", &resultScreen.transform());
@@ -305,7 +338,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     } else if (options.course) {
         managerObject.AddComponent<LevelGenerator>().UseCatalogue(options.course);
     }
-    Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator");
+    Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator").backgroundTemplate =
+        &SceneryTemplate();
     Add<StoreController>(managerObject, tuning, "StoreController");
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();

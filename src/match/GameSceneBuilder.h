@@ -10,6 +10,7 @@ class CourseCatalogue;
 class Engine;
 class GameObject;
 class Scene;
+class StoreController;
 
 struct GameSceneOptions {
     // Tuning values of the scene; empty keeps the code's defaults.
@@ -29,6 +30,11 @@ std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& f
 // assets/tuning.json of the game's authored content (KIVO_ASSETS_DIR, when
 // set, names the content folder).
 std::filesystem::path DefaultTuningFile();
+
+// Sets `store`'s fields from the StoreController values of `tuningFile`
+// (store groups and icon names), for reading the store's content outside the
+// game scene. Throws TuningError for a file that does not fit.
+void TuneStoreController(StoreController& store, const std::filesystem::path& tuningFile);
 
 // Builds the game scene into `scene`: the game manager's object with its
 // controllers, the session controller, the camera, the player's runner, the

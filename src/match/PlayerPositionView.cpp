@@ -6,8 +6,9 @@
 namespace kivo {
 
 void PlayerPositionView::Update() {
-    if (GameManager* manager = GameManager::Instance()) {
-        currentPositionText = Format("{0}/{1}", manager->GetCharacterRunPosition(),
+    GameManager* manager = GameManager::Instance();
+    if (ui::Text* label = currentPositionText.get(); label && manager) {
+        label->text = Format("{0}/{1}", manager->GetCharacterRunPosition(),
                                      manager->GetAllCharactersInRunCount());
     }
 }

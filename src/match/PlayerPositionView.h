@@ -3,14 +3,16 @@
 #include <string>
 
 #include "platform/object/Component.h"
+#include "platform/object/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace kivo {
 
 // Shows the player's place in the race as "place/racers" on the game screen.
 class PlayerPositionView : public Component {
   public:
-    // The text of the place label.
-    std::string currentPositionText;
+    // The label that shows the place.
+    Ref<ui::Text> currentPositionText;
 
     void Update() override;
 };

@@ -1,9 +1,25 @@
 #include "screens/UIController.h"
 
 #include "core/GameEventsSystem.h"
+#include "match/GameLoop.h"
 #include "match/GameManager.h"
+#include "results/ICoinView.h"
 
 namespace kivo {
+
+void UIController::Awake() {
+    // Before the manager's first frame, which sets up the balance.
+    GameEventsSystem<CoinsEvent, int>::Instance().Subscribe(CoinsEvent::OnCountChanged,
+                                                            {this, &UIController::UpdateCoins}, true);
+}
+
+void UIController::UpdateCoins(int count) {
+    if (GameObject* handle = coinsViewHandle.get()) {
+        if (ICoinView* view = handle->GetComponentInChildren<ICoinView>(true)) {
+            view->UpdateCoinsCoint(count);
+        }
+    }
+}
 
 void UIController::Start() {
     Show(devScreen, shoudShowDevScreen);

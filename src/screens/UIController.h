@@ -28,6 +28,8 @@ class UIController : public Component {
 
     // Shows the result screen with `setupData`; its next level is ours.
     void ShowResultScreen(const ResultScreenSetupData& setupData);
+    // The coin counter follows every change of the balance.
+    void UpdateCoins(int count);
     void HideResultScreen();
     void OnNewCharacterClaimClicked(CharacterType type);
     void OnNextLevelClicked();
@@ -53,6 +55,7 @@ class UIController : public Component {
         resultScreenShowDelayAfterCameraAnimationEnd = value;
     }
 
+    void Awake() override;
     void Start() override;
 
   private:

@@ -1,4 +1,5 @@
 #include "app/CourseCommand.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -83,25 +84,10 @@ TEST(CourseCommandTest, LevelsInTurnShareTheSkipCounters) {
     EXPECT_EQ(json["levels"][2]["level"], 3);
 }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using testing::Outcome;
 
 Outcome RunCommand(const CourseOptions& options) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r{RunCourseCommand(options, out, err), {}, {}};
-    for (auto [file, text] : {std::pair{out, &r.out}, {err, &r.err}}) {
-        std::rewind(file);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text->append(buffer, n);
-        }
-        std::fclose(file);
-    }
-    return r;
+    return testing::RunWithCapturedOutput(RunCourseCommand, options);
 }
 
 TEST(CourseCommandTest, ShippedContentWithASeedRepeats) {

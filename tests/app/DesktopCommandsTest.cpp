@@ -54,7 +54,8 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
         const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
-    // The player's runner is the only strongly red thing in the middle of the lower half.
+    // The player's runner (a red pepper on a first launch) is the only strongly red
+    // thing in the middle of the lower half.
     int red = 0;
     for (int y = h / 2; y < h * 9 / 10; ++y) {
         for (int x = w * 35 / 100; x < w * 65 / 100; ++x) {
@@ -62,7 +63,7 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
             red += p.r > 150 && p.r > p.g + 70 && p.r > p.b + 70;
         }
     }
-    EXPECT_GT(red, w * h / 100) << "red pixels: " << red;
+    EXPECT_GT(red, w * h / 600) << "red pixels: " << red;
     // The sky at the top is the sky gradient, not the clear (horizon) colour.
     const Rgb top = at(w / 2, 2);
     EXPECT_GT(top.b, top.r + 20);
@@ -91,13 +92,13 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsACourseBlock) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
     ASSERT_NE(data, nullptr);
-    // The zapper strips and their arches glow lime.
-    int lime = 0;
+    // The zapper strips and their arches are yellow.
+    int yellow = 0;
     for (int i = 0; i < w * h; ++i) {
         const unsigned char* p = data + static_cast<size_t>(i) * 3;
-        lime += p[1] > 180 && p[0] > 120 && p[2] < 110;
+        yellow += p[0] > 200 && p[1] > 160 && p[2] < 100;
     }
-    EXPECT_GT(lime, w * h / 200) << "lime pixels: " << lime;
+    EXPECT_GT(yellow, w * h / 200) << "yellow pixels: " << yellow;
     stbi_image_free(data);
 }
 

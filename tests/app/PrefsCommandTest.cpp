@@ -1,4 +1,5 @@
 #include "app/PrefsCommand.h"
+#include "support/CommandOutput.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -40,26 +41,10 @@ TEST(PrefsCommandTest, JsonIsOneObject) {
     EXPECT_EQ(FormatPrefsJson({}), "{}\n");
 }
 
-// Runs the command with its output in files; returns the exit status.
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using testing::Outcome;
 
 Outcome RunCommand(const PrefsOptions& options) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r{RunPrefsCommand(options, out, err), {}, {}};
-    for (auto [file, text] : {std::pair{out, &r.out}, {err, &r.err}}) {
-        std::rewind(file);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text->append(buffer, n);
-        }
-        std::fclose(file);
-    }
-    return r;
+    return testing::RunWithCapturedOutput(RunPrefsCommand, options);
 }
 
 TEST(PrefsCommandTest, ListsTheStoreOfTheDataFolder) {

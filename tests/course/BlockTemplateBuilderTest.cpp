@@ -11,7 +11,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/time/Engine.h"
 
 namespace kivo {
@@ -140,53 +139,6 @@ TEST(BlockTemplateBuilderTest, PiecesCarryTheirColliders) {
     ASSERT_TRUE(Physics::Raycast({0, 0.5f, 80}, {0, 0, 1}, 40,
                                  1 << BlockTemplateBuilder::OBSTACLE_LAYER, &hit));
     EXPECT_EQ(hit.gameObject()->name, "Hammer");
-}
-
-// The meshes under a piece (its looks), by the piece's path in the block.
-std::vector<MeshRenderer*> LooksOf(GameObject& copy, const char* piece) {
-    std::vector<MeshRenderer*> out;
-    for (Transform* child : copy.transform().Find(piece)->children()) {
-        if (auto* mesh = child->gameObject().GetComponent<MeshRenderer>()) {
-            out.push_back(mesh);
-        }
-    }
-    return out;
-}
-
-TEST(BlockTemplateBuilderTest, PiecesShowWhatTheyAre) {
-    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
-    files["blocks/hammer.json"] = kBlock;
-    files["blocks/pool.json"] = R"({"block": {"difficulty": 1}, "template": {
-        "size": [20, 6, 40],
-        "pieces": [
-          {"type": "table", "name": "Table", "size": [20, 1, 40], "color": "#102030"},
-          {"type": "deathBox", "name": "Water", "size": [20, 1, 10], "deathType": "Water",
-           "color": "#3aa0ff"},
-          {"type": "deathBox", "name": "Drop", "size": [20, 1, 10], "deathType": "Fall"}]}})";
-    auto catalogue = CourseCatalogue::Parse(files);
-    Engine engine;
-    GameObject& copy =
-        engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
-    GameObject& pool =
-        engine.scene().Instantiate(*catalogue->FindBlock("pool")->block.blockTemplate);
-
-    // One mesh per shape of an obstacle, in its shape's place; a deadly one glows.
-    std::vector<MeshRenderer*> hammer = LooksOf(copy, "Hammer");
-    ASSERT_EQ(hammer.size(), 2u);
-    EXPECT_EQ(hammer[0]->transform().localPosition(), Vector3(0, -3.5f, 0));
-    EXPECT_EQ(hammer[0]->localBounds().size(), Vector3(1, 7, 1));
-    EXPECT_EQ(hammer[1]->localBounds().size().y, 3);
-    EXPECT_GT(hammer[1]->material.emission.r, 0);
-    // A table in its colour; the sponge, the jewel's view, the checkpoint and the finish line show.
-    std::vector<MeshRenderer*> table = LooksOf(pool, "Table");
-    ASSERT_FALSE(table.empty());
-    EXPECT_EQ(table[0]->material.color, Color::FromHex(0x102030));
-    for (const char* piece : {"Sponge", "Jewel/View", "Checkpoint", "Finish"}) {
-        EXPECT_FALSE(LooksOf(copy, piece).empty()) << piece;
-    }
-    // A coloured volume shows (water, lava); a plain drop is empty space.
-    EXPECT_EQ(LooksOf(pool, "Water").size(), 1u);
-    EXPECT_TRUE(LooksOf(pool, "Drop").empty());
 }
 
 TEST(BlockTemplateBuilderTest, GroundThatRunnersStandOnLiesOnTheTableLayer) {

@@ -115,7 +115,8 @@ TEST_F(StandingsTest, RacersReportTheirPositionAlongTheCourseEveryPhysicsStep) {
     auto* view = Find("Position").GetComponent<PlayerPositionView>();
     manager().StartGame();  // shows the game screen, where the label lives
     engine().RunFrames(1);
-    EXPECT_EQ(view->currentPositionText, "3/3");
+    ASSERT_TRUE(view->currentPositionText);
+    EXPECT_EQ(view->currentPositionText->text, "3/3");
 }
 
 }  // namespace

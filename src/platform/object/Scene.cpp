@@ -54,6 +54,7 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, const Vecto
 void Scene::Register(Component& c) {
     c.slot_ = components_.size();
     components_.push_back(&c);
+    hookListsDirty_ = true;
     awakeQueue_.emplace_back(&c);
     if (constructionDepth_ == 0) {
         WakeQueued();
@@ -320,6 +321,7 @@ void Scene::Unload() {
 
 void Scene::Compact() {
     if (needsCompaction_) {
+        hookListsDirty_ = true;
         std::erase(objects_, nullptr);
         for (size_t i = 0; i < objects_.size(); ++i) {
             objects_[i]->index_ = i;
@@ -358,18 +360,48 @@ void Scene::RunStarts() {
 }
 
 bool Scene::Runs(const Component* c, unsigned unusedBit) {
-    return c && c->enabled() && c->gameObject().activeInHierarchy() && c->started_ &&
-           !(c->unusedHooks_ & unusedBit);
+    return c && !(c->unusedHooks_ & unusedBit) && c->started_ && c->enabled() &&
+           c->gameObject().activeInHierarchy();
+}
+
+// Each per-frame hook walks only the components that may override it; the
+// lists are rebuilt after components come or go, or turn out not to override
+// a hook (found on their first call).
+template <typename F>
+void Scene::RunHook(int hook, unsigned unusedBit, const char* name, F&& call) {
+    if (hookListsDirty_) {
+        for (int h = 0; h < kHookCount; ++h) {
+            hookLists_[h].clear();
+        }
+        for (Component* c : components_) {
+            if (!c) {
+                continue;
+            }
+            for (int h = 0; h < kHookCount; ++h) {
+                if (!(c->unusedHooks_ & (1u << h))) {
+                    hookLists_[h].push_back(c);
+                }
+            }
+        }
+        hookListsDirty_ = false;
+    }
+    // Components added during the walk wait for the next one (they have not
+    // started yet); destroys happen at the end of the frame.
+    const std::vector<Component*>& list = hookLists_[hook];
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (Runs(c, unusedBit)) {
+            Guard(*c, name, [&] { call(c); });
+            if (c->unusedHooks_ & unusedBit) {
+                hookListsDirty_ = true;
+            }
+        }
+    }
 }
 
 void Scene::RunFixedUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (Runs(c, Component::kFixedUpdateHook)) {
-            Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
-    }
+    RunHook(0, Component::kFixedUpdateHook, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::StepSystems(float dt) {
@@ -379,23 +411,11 @@ void Scene::StepSystems(float dt) {
 }
 
 void Scene::RunUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (Runs(c, Component::kUpdateHook)) {
-            Guard(*c, "Update", [c] { c->Update(); });
-        }
-    }
+    RunHook(1, Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (Runs(c, Component::kLateUpdateHook)) {
-            Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    }
+    RunHook(2, Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::SendApplicationFocus(bool focus) {

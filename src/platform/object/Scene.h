@@ -152,6 +152,8 @@ class Scene {
     };
 
     static bool Runs(const Component* c, unsigned unusedBit);
+    template <typename F>
+    void RunHook(int hook, unsigned unusedBit, const char* name, F&& call);
     void Register(Component& component);
     void WakeQueued();
     void Wake(const std::vector<Component*>& components);
@@ -191,6 +193,9 @@ class Scene {
     long long endOfFrameEpoch_ = 0;
     int constructionDepth_ = 0;
     bool needsCompaction_ = false;
+    static constexpr int kHookCount = 3;  // FixedUpdate, Update, LateUpdate
+    std::vector<Component*> hookLists_[kHookCount];
+    bool hookListsDirty_ = true;
 };
 
 template <typename F>

@@ -19,6 +19,11 @@ std::optional<std::string> Env(const char* name) {
     return std::string(value);
 }
 
+fs::path& CurrentFolder() {
+    static fs::path folder;
+    return folder;
+}
+
 bool IsSet(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
@@ -62,7 +67,12 @@ void DataFolder::Create(const fs::path& folder) {
 fs::path DataFolder::Prepare(const DataFolderSources& sources) {
     fs::path folder = Resolve(sources);
     Create(folder);
+    CurrentFolder() = folder;
     return folder;
+}
+
+const fs::path& DataFolder::Current() {
+    return CurrentFolder();
 }
 
 }  // namespace kivo

@@ -38,8 +38,12 @@ class DataFolder {
     // saying which folder and why when it cannot be created or is not a folder.
     static void Create(const std::filesystem::path& folder);
 
-    // Resolve() then Create(): the folder, ready to use.
+    // Resolve() then Create(): the folder, ready to use. It becomes the
+    // process's data folder (Current()).
     static std::filesystem::path Prepare(const DataFolderSources& sources);
+
+    // The folder last prepared by Prepare(); empty before that.
+    static const std::filesystem::path& Current();
 };
 
 }  // namespace kivo

@@ -134,7 +134,8 @@ void ParticleSystem::FireBursts(float from, float to, bool includeFrom) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt < 0) {
+    // An idle effect has nothing to advance.
+    if (dt < 0 || (!playing_ && particles_.empty())) {
         return;
     }
     // Particles first, so new ones start at their birth place this frame.

@@ -268,6 +268,9 @@ struct Renderer::Impl {
     float shadowTexelWorld = 0;
     bool shadowsOn = false;
 
+    // The picture RenderSceneToPixels draws into, kept for its size.
+    std::unique_ptr<RenderTarget> pixelTarget;
+
     bool initialised = false;
 
     ~Impl() {
@@ -790,14 +793,8 @@ bool Renderer::softwareDevice() const {
 }
 
 void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer) {
-    Impl& r = *impl_;
-    r.stats = {};
-    if (++r.frames % 300 == 0) {
-        r.PurgeMeshes();
-    }
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const RenderSettings& settings = RenderSettings::Of(scene);
     Camera* cam = Camera::main();
     if (cam && &cam->scene() != &scene) {
         cam = nullptr;
@@ -806,6 +803,88 @@ void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer)
     if (light && (&light->scene() != &scene || !light->isActiveAndEnabled())) {
         light = nullptr;
     }
+    DrawScene(scene, cam, light, width, height, framebuffer, true);
+
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (onUiPass) {
+        onUiPass(scene, width, height);
+    }
+    glUseProgram(0);
+    // Lines of one frame go now, timed ones when their time is over.
+    Debug::ExpireLines(Time::timeAsDouble());
+}
+
+bool Renderer::RenderSceneToPixels(Scene& scene, Camera& camera, int width, int height,
+                                   std::vector<uint8_t>& rgba, std::string* error) {
+    Impl& r = *impl_;
+    if (width <= 0 || height <= 0) {
+        if (error) {
+            *error = "empty picture";
+        }
+        return false;
+    }
+    if (!r.pixelTarget || r.pixelTarget->width() != width || r.pixelTarget->height() != height) {
+        r.pixelTarget = std::make_unique<RenderTarget>();
+        if (!r.pixelTarget->Create(width, height, 4, error)) {
+            r.pixelTarget.reset();
+            return false;
+        }
+    }
+    Light* light = nullptr;
+    for (Light* l : scene.FindObjectsOfType<Light>()) {
+        if (l->isActiveAndEnabled()) {
+            light = l;
+            break;
+        }
+    }
+    DrawScene(scene, &camera, light, width, height, r.pixelTarget->framebuffer(), false);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    r.pixelTarget->BindForReading();
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> pixels(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (error) {
+            *error = "glReadPixels error " + std::to_string(e);
+        }
+        return false;
+    }
+    // GL rows run bottom-up; resolved edges blend with the empty background,
+    // so their colour is scaled by their coverage.
+    rgba.resize(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = &pixels[static_cast<size_t>(height - 1 - y) * row];
+        uint8_t* dst = &rgba[static_cast<size_t>(y) * row];
+        for (size_t i = 0; i < row; i += 4) {
+            const unsigned a = src[i + 3];
+            for (size_t c = 0; c < 3; ++c) {
+                dst[i + c] =
+                    a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, src[i + c] * 255u / a));
+            }
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    return true;
+}
+
+void Renderer::DrawScene(Scene& scene, Camera* cam, Light* light, int width, int height,
+                         unsigned framebuffer, bool background) {
+    Impl& r = *impl_;
+    r.stats = {};
+    if (++r.frames % 300 == 0) {
+        r.PurgeMeshes();
+    }
+    const RenderSettings& settings = RenderSettings::Of(scene);
 
     if (cam) {
         const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -829,7 +908,11 @@ void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer)
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b, 1);
+    if (background) {
+        glClearColor(settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b, 1);
+    } else {
+        glClearColor(0, 0, 0, 0);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (cam) {
@@ -869,28 +952,17 @@ void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer)
         glUniform3f(u.fog, settings.fogStart, 1.0f / fogRange, settings.fog ? 1.0f : 0.0f);
 
         r.DrawMeshes(r.opaque, false);
-        r.DrawSky(settings, light);
-        glUseProgram(r.meshProgram);
+        if (background) {
+            r.DrawSky(settings, light);
+            glUseProgram(r.meshProgram);
+        }
         r.DrawMeshes(r.blended, true);
         r.DrawParticles(scene, *cam);
-        r.DrawLines();
-        r.DrawNameTags(scene, *cam, width, height);
+        if (background) {
+            r.DrawLines();
+            r.DrawNameTags(scene, *cam, width, height);
+        }
     }
-
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (onUiPass) {
-        onUiPass(scene, width, height);
-    }
-    glUseProgram(0);
-    // Lines of one frame go now, timed ones when their time is over.
-    Debug::ExpireLines(Time::timeAsDouble());
 }
 
 }  // namespace kivo

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
+class Camera;
+class Light;
 class Scene;
 
 struct RenderStats {
@@ -57,6 +61,14 @@ class Renderer {
     // One frame into `framebuffer` (0: the window) of width x height pixels.
     void Render(Scene& scene, int width, int height, unsigned framebuffer = 0);
 
+    // Draws `scene` through `camera`, lit by the scene's first enabled light,
+    // into an offscreen width x height picture on an empty background: no
+    // sky, debug lines, name tags or interface. `rgba` gets its pixels (rows
+    // top first, straight alpha, 0 where nothing was drawn). The camera need
+    // not belong to the running scene. On failure *error says why.
+    bool RenderSceneToPixels(Scene& scene, Camera& camera, int width, int height,
+                             std::vector<uint8_t>& rgba, std::string* error = nullptr);
+
     // Draws the interface over the 3D picture. Runs with depth test and face
     // culling off, alpha blending on and the frame's framebuffer and viewport bound.
     std::function<void(Scene&, int width, int height)> onUiPass;
@@ -72,6 +84,10 @@ class Renderer {
     bool softwareDevice() const;
 
   private:
+    // The 3D part of a frame; `background` adds the sky, lines and name tags.
+    void DrawScene(Scene& scene, Camera* camera, Light* light, int width, int height,
+                   unsigned framebuffer, bool background);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -67,6 +67,10 @@ void RequestScreenCapture(const std::string& path) {
     gRequests.push_back(path);
 }
 
+const std::vector<std::string>& PendingScreenCaptures() {
+    return gRequests;
+}
+
 void RunPendingCaptures() {
     std::vector<std::string> requests;
     requests.swap(gRequests);

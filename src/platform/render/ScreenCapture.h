@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -14,6 +15,8 @@ bool CaptureFramePng(const std::string& path, std::string* error = nullptr);
 // Saves the next rendered frame to `path`; for game code, which runs before
 // the frame is drawn. Without a window the request is logged and dropped.
 void RequestScreenCapture(const std::string& path);
+// The paths requested and not yet captured, oldest first.
+const std::vector<std::string>& PendingScreenCaptures();
 // Performs the requested captures; the desktop loop calls it after rendering.
 void RunPendingCaptures();
 // Whether a desktop loop is running that will perform requests.

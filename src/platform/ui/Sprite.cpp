@@ -27,6 +27,15 @@ Sprite Sprite::FromRegion(std::string name, TextureHandle texture, int x, int y,
     return Sprite{std::move(name), texture, x, y, width, height};
 }
 
+Sprite Sprite::Find(const std::string& name) {
+    const TextureHandle t = TextureStore::Find(name);
+    const TextureData* data = TextureStore::Get(t);
+    if (!data) {
+        return {};
+    }
+    return Sprite{name, t, 0, 0, data->width, data->height};
+}
+
 Sprite Sprite::Solid(std::string name, int width, int height, uint8_t r, uint8_t g, uint8_t b,
                      uint8_t a) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

@@ -30,6 +30,9 @@ struct Sprite {
     // A sprite for a region of a registered texture (throws when outside it).
     static Sprite FromRegion(std::string name, TextureHandle texture, int x, int y, int width,
                              int height);
+    // A sprite covering the texture registered last under `name`; empty when
+    // there is none.
+    static Sprite Find(const std::string& name);
     // A texture of one colour; handy for tests and placeholder art.
     static Sprite Solid(std::string name, int width, int height, uint8_t r, uint8_t g, uint8_t b,
                         uint8_t a = 255);

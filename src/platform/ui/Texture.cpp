@@ -57,6 +57,16 @@ void TextureStore::Release(TextureHandle handle) {
     TheStore().textures.erase(handle.id);
 }
 
+TextureHandle TextureStore::Find(const std::string& name) {
+    TextureHandle found;
+    for (const auto& [id, data] : TheStore().textures) {
+        if (data.name == name && id > found.id) {
+            found.id = id;
+        }
+    }
+    return found;
+}
+
 const TextureData* TextureStore::Get(TextureHandle handle) {
     Store& s = TheStore();
     auto it = s.textures.find(handle.id);

@@ -35,6 +35,8 @@ class TextureStore {
     // Replaces the pixels of a registered texture (the size may change).
     static void Update(TextureHandle handle, int width, int height, std::vector<uint8_t> rgba);
     static void Release(TextureHandle handle);
+    // The texture registered last under `name`, or the empty handle.
+    static TextureHandle Find(const std::string& name);
     // The texture, or null for an empty or released handle.
     static const TextureData* Get(TextureHandle handle);
     static size_t count();

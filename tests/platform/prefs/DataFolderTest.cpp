@@ -59,6 +59,7 @@ TEST(DataFolderTest, MissingFoldersAreCreated) {
     EXPECT_EQ(DataFolder::Prepare({folder.string(), {}, {}, {}}), folder);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(DataFolder::Prepare({folder.string(), {}, {}, {}}), folder);  // already there
+    EXPECT_EQ(DataFolder::Current(), folder);
 }
 
 TEST(DataFolderTest, FailureToCreateNamesTheFolder) {

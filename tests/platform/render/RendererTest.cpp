@@ -207,5 +207,35 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     EXPECT_GT(shaded.r, 0.2f);  // soft, not black
 }
 
+TEST_F(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
+    Desktop desktop(engine);
+    WindowOptions options;
+    options.hidden = true;
+    options.width = 64;
+    options.height = 64;
+    options.allowOffscreen = true;
+    std::string error;
+    ASSERT_TRUE(desktop.Open(options, &error)) << error;
+    // The running scene has its own camera; the picture is of the other scene.
+    engine.scene().CreateGameObject("Camera").AddComponent<Camera>().mainCamera = true;
+    Scene stage("Stage");
+    Camera& cam = stage.CreateGameObject("Camera").AddComponent<Camera>();
+    GameObject& box = stage.CreateGameObject("Box");
+    box.transform().SetPosition({0, 0, 5});
+    const Color red = Color::FromHex(0xe03030);
+    box.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {1, 1, 1}}, Material::Unlit(red));
+
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(desktop.renderer().RenderSceneToPixels(stage, cam, 40, 30, rgba, &error)) << error;
+    ASSERT_EQ(rgba.size(), 40u * 30u * 4u);
+    auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * 40 + x) * 4]; };
+    const uint8_t* middle = at(20, 15);
+    EXPECT_TRUE(Near({middle[0] / 255.0f, middle[1] / 255.0f, middle[2] / 255.0f}, red));
+    EXPECT_EQ(middle[3], 255);
+    for (const uint8_t* corner : {at(0, 0), at(39, 0), at(0, 29), at(39, 29)}) {
+        EXPECT_EQ(corner[3], 0);
+    }
+}
+
 }  // namespace
 }  // namespace kivo

@@ -1,0 +1,322 @@
+#include "course/BlockVisuals.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "course/BlockPieces.h"
+#include "course/Jewel.h"
+#include "platform/object/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+namespace {
+
+// Pastel table tints, cycled block by block along the course.
+constexpr uint32_t kTableTints[] = {0xffc4da, 0xb4f0dc, 0xffe79a, 0xbfd0ff, 0xe2c8ff};
+constexpr float kSceneryLength = 60;
+
+// Turns its object about y, for pieces that draw the eye (jewels).
+struct LookSpin : Component {
+    float degreesPerSecond = 120;
+    void Update() override { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
+};
+
+Color Scaled(const Color& c, float f) {
+    return {std::min(1.0f, c.r * f), std::min(1.0f, c.g * f), std::min(1.0f, c.b * f), c.a};
+}
+
+Color PieceColor(const PieceDesign& piece, uint32_t fallback) {
+    if (piece.color.size() == 7 && piece.color[0] == '#') {
+        return Color::FromHex(
+            static_cast<uint32_t>(std::strtoul(piece.color.c_str() + 1, nullptr, 16)));
+    }
+    return Color::FromHex(fallback);
+}
+
+MeshDesc Rounded(const Vector3& size, float radius) {
+    const float smallest = std::min({size.x, size.y, size.z});
+    return MeshDesc{MeshShape::RoundedBox, size, std::min(radius, smallest * 0.45f), 0};
+}
+
+GameObject& Part(GameObject& parent, const char* name, const MeshDesc& shape,
+                 const Material& material, const Vector3& position,
+                 const Vector3& euler = {0, 0, 0}) {
+    GameObject& part = parent.CreateChild(name);
+    part.transform().SetLocalPosition(position);
+    part.transform().SetLocalEulerAngles(euler);
+    part.AddComponent<MeshRenderer>(shape, material);
+    return part;
+}
+
+Material Soft(const Color& c) {
+    Material m = Material::Lit(c);
+    m.gloss = 0.15f;
+    return m;
+}
+
+Material Glossy(const Color& c) {
+    Material m = Material::Lit(c);
+    m.gloss = 0.5f;
+    m.rim = 0.45f;
+    return m;
+}
+
+void DressTable(GameObject& object, const TableDesign& design, const Color& tint) {
+    GameObject& look = object.CreateChild("Look");
+    const Vector3 s = design.size;
+    // A darker body with a lighter top slab, and low white rims along the sides.
+    Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0});
+    const float slab = std::min(0.3f, s.y * 0.5f);
+    Material top = Soft(tint);
+    top.emission = Scaled(tint, 0.3f);
+    Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f), top,
+         {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0});
+    if (s.x >= 3) {
+        const Material rim = Soft(Color::White());
+        for (float side : {-1.0f, 1.0f}) {
+            Part(look, "Rim", Rounded({0.3f, 0.16f, s.z - 0.2f}, 0.07f), rim,
+                 {side * (s.x * 0.5f - 0.15f), s.y * 0.5f + 0.08f, 0});
+        }
+    }
+}
+
+uint32_t ObstacleFallback(const ObstacleDesign& design) {
+    if (design.isDeadlyForPlayer) {
+        return 0xff6f59;  // coral
+    }
+    if (design.chanceToStopCharacter > 0) {
+        return 0xff9f1c;  // orange
+    }
+    return design.blocksMovement ? 0x4d8dff : 0xffffff;
+}
+
+void DressObstacle(GameObject& object, const ObstacleDesign& design) {
+    GameObject& look = object.CreateChild("Look");
+    const Color base = PieceColor(design, ObstacleFallback(design));
+    const Material body = Glossy(base);
+    const bool moving = design.motion.kind != MotionKind::None;
+    for (const ShapeDesign& shape : design.shapes) {
+        switch (shape.kind) {
+            case ShapeKind::Box:
+                Part(look, "Box", Rounded(shape.size, 0.25f), body, shape.center);
+                break;
+            case ShapeKind::Capsule: {
+                const float d = 2 * shape.radius;
+                Part(look, "Capsule", {MeshShape::Capsule, {d, shape.height, d}, 0.1f, 0}, body,
+                     shape.center);
+                break;
+            }
+            case ShapeKind::Cylinder: {
+                const float d = 2 * shape.radius;
+                Part(look, "Cylinder", {MeshShape::Cylinder, {d, shape.height, d}, 0.1f, 0}, body,
+                     shape.center);
+                // A white cap band reads the spin of a disc or a post.
+                if (moving) {
+                    Part(look, "Band",
+                         {MeshShape::Cylinder,
+                          {d * 0.55f, shape.height + 0.04f, d * 0.55f},
+                          0.1f,
+                          0},
+                         Glossy(Color::White()), shape.center);
+                }
+                break;
+            }
+        }
+    }
+    // Moving parts turn about a pivot: a white hub marks it.
+    if (moving &&
+        (design.motion.kind == MotionKind::Rotate || design.motion.kind == MotionKind::Swing)) {
+        Part(look, "Hub", {MeshShape::Sphere, {0.7f, 0.7f, 0.7f}, 0.1f, 16}, Glossy(Color::White()),
+             {0, 0, 0});
+    }
+}
+
+void DressSponge(GameObject& object, const SpongeDesign& design) {
+    GameObject& look = object.CreateChild("Look");
+    const Vector3 s = design.size;
+    const Color foam = PieceColor(design, 0xffd93d);
+    Part(look, "Foam", Rounded({s.x, s.y * 0.78f, s.z}, 0.35f), Soft(foam), {0, -s.y * 0.11f, 0});
+    Part(look, "Scrub", Rounded({s.x, s.y * 0.22f, s.z}, 0.12f), Soft(Color::FromHex(0x4cd98a)),
+         {0, s.y * 0.39f, 0});
+}
+
+void DressJewel(GameObject& object, const JewelDesign& design) {
+    // The gem sits on the view, so it goes when the jewel is collected.
+    Jewel* jewel = object.GetComponent<Jewel>();
+    GameObject* view = jewel ? jewel->view.get() : nullptr;
+    GameObject& holder = view ? *view : object;
+    GameObject& gem = holder.CreateChild("Look");
+    gem.AddComponent<LookSpin>();
+    const float d = 1.3f * design.radius;
+    const Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.4f);
+    // A cut gem: a short crown over a long point.
+    Part(gem, "Crown", {MeshShape::Cone, {d, d * 0.35f, d}, 0.1f, 8}, glow, {0, d * 0.175f, 0});
+    Part(gem, "Point", {MeshShape::Cone, {d, d * 0.7f, d}, 0.1f, 8}, glow, {0, -d * 0.35f, 0},
+         {180, 0, 0});
+}
+
+void DressCheckpoint(GameObject& object, const CheckpointDesign& design) {
+    GameObject& look = object.CreateChild("Look");
+    const Vector3 s = design.size;
+    const float floor = -s.y * 0.5f;
+    const Color c = PieceColor(design, 0x4cd98a);
+    Material line = Material::Unlit(c);
+    Part(look, "Line", {MeshShape::Box, {s.x, 0.04f, 0.5f}, 0.1f, 0}, line, {0, floor + 0.03f, 0});
+    const Material post = Glossy(Color::White());
+    for (float side : {-1.0f, 1.0f}) {
+        Part(look, "Post", {MeshShape::Cylinder, {0.3f, s.y, 0.3f}, 0.1f, 12}, post,
+             {side * s.x * 0.5f, 0, 0});
+    }
+    Part(look, "Bar", Rounded({s.x + 0.3f, 0.35f, 0.35f}, 0.15f), Glossy(c), {0, s.y * 0.5f, 0});
+}
+
+void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
+    const Vector3 s = design.size;
+    const float top = s.y * 0.5f;
+    switch (design.type) {
+        case DeathType::Fall:
+            return;
+        case DeathType::Water: {
+            GameObject& look = object.CreateChild("Look");
+            Color water = PieceColor(design, 0x3aa0ff);
+            water.a = 0.7f;
+            Material m = Material::Lit(water);
+            m.gloss = 0.6f;
+            m.gradient = 0;
+            Part(look, "Water", {MeshShape::Plane, {s.x, 0, s.z}, 0.1f, 0}, m, {0, top, 0});
+            return;
+        }
+        case DeathType::Fire: {
+            GameObject& look = object.CreateChild("Look");
+            const Color lava = PieceColor(design, 0xff6a1a);
+            Part(look, "Lava", {MeshShape::Box, {s.x, 0.2f, s.z}, 0.1f, 0},
+                 Material::Emissive(lava, 0.8f), {0, top - 0.1f, 0});
+            return;
+        }
+        case DeathType::Normal: {
+            // A zapper strip: yellow and black bands along its longer side.
+            GameObject& look = object.CreateChild("Look");
+            const Material yellow = Material::Emissive(Color::FromHex(0xffd60a), 0.3f);
+            const Material black = Material::Lit(Color::FromHex(0x2d3047));
+            const bool alongX = s.x >= s.z;
+            const float length = alongX ? s.x : s.z;
+            const int bands = std::max(1, static_cast<int>(length / 0.7f));
+            const float step = length / static_cast<float>(bands);
+            const float height = std::min(s.y, 0.3f);
+            for (int i = 0; i < bands; ++i) {
+                const float at = -length * 0.5f + step * (static_cast<float>(i) + 0.5f);
+                const Vector3 size =
+                    alongX ? Vector3(step, height, s.z) : Vector3(s.x, height, step);
+                const Vector3 where = alongX ? Vector3(at, top - height * 0.5f, 0)
+                                             : Vector3(0, top - height * 0.5f, at);
+                Part(look, "Band", {MeshShape::Box, size, 0.1f, 0}, i % 2 ? black : yellow, where);
+            }
+            return;
+        }
+    }
+}
+
+void DressFinish(GameObject& object, const FinishingTableDesign& design) {
+    GameObject& look = object.CreateChild("Look");
+    const Vector3 s = design.size;
+    const float floor = -s.y * 0.5f;
+    // A checkered strip across the table and a gold banner overhead.
+    const int columns = std::max(2, static_cast<int>(s.x / 1.0f));
+    const float cell = s.x / static_cast<float>(columns);
+    const float depth = std::max(1.0f, s.z);
+    const Material white = Material::Unlit(Color::White());
+    const Material dark = Material::Unlit(Color::FromHex(0x2d3047));
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < columns; ++i) {
+            const float x = -s.x * 0.5f + cell * (static_cast<float>(i) + 0.5f);
+            const float z = (row == 0 ? -0.25f : 0.25f) * depth;
+            Part(look, "Check", {MeshShape::Box, {cell, 0.04f, depth * 0.5f}, 0.1f, 0},
+                 (i + row) % 2 ? dark : white, {x, floor + 0.03f, z});
+        }
+    }
+    Part(look, "Banner", Rounded({s.x + 1, 1.1f, 0.4f}, 0.2f),
+         Material::Emissive(Color::FromHex(0xffcf3f), 0.25f), {0, s.y * 0.5f + 0.6f, 0});
+}
+
+int& TableTintIndex() {
+    static int index = 0;
+    return index;
+}
+
+void BuildScenery(GameObject& root) {
+    auto& box = root.AddComponent<BoxCollider>();
+    box.SetSize({200, 1, kSceneryLength});
+    box.SetIsTrigger(true);
+    box.SetEnabled(false);
+    Material hill = Soft(Color::FromHex(0xb9e4c9));
+    hill.rim = 0.2f;
+    Material hillFar = Soft(Color::FromHex(0xcfd8f5));
+    hillFar.rim = 0.2f;
+    Material island = Soft(Color::FromHex(0xf3d9c4));
+    Material grass = Soft(Color::FromHex(0xa8e6b8));
+    Material cloud = Material::Lit(Color::White());
+    cloud.gradient = 0.08f;
+    cloud.gloss = 0;
+    for (float side : {-1.0f, 1.0f}) {
+        // Soft hills down below on either side.
+        Part(root, "Hill", {MeshShape::Sphere, {40, 22, 48}, 0.1f, 20}, hill, {side * 72, -26, 0});
+        Part(root, "FarHill", {MeshShape::Sphere, {54, 30, 56}, 0.1f, 20}, hillFar,
+             {side * 110, -22, kSceneryLength * 0.5f});
+        // A floating island with a grassy top.
+        const float z = side * kSceneryLength * 0.25f;
+        Part(root, "Island", {MeshShape::Cone, {9, 7, 9}, 0.1f, 12}, island, {side * 44, -7, z},
+             {180, 0, 0});
+        Part(root, "Grass", {MeshShape::Cylinder, {9.4f, 1.2f, 9.4f}, 0.1f, 16}, grass,
+             {side * 44, -3.2f, z});
+        // A cloud of three puffs, high and far out.
+        const Vector3 c{side * 46, 16, -z};
+        Part(root, "Cloud", {MeshShape::Sphere, {8, 4, 5}, 0.1f, 14}, cloud, c);
+        Part(root, "Cloud", {MeshShape::Sphere, {5, 3.4f, 4}, 0.1f, 14}, cloud,
+             c + Vector3(-4.5f, -0.5f, 0.5f));
+        Part(root, "Cloud", {MeshShape::Sphere, {5, 3, 4}, 0.1f, 14}, cloud,
+             c + Vector3(4.5f, -0.6f, -0.4f));
+    }
+    // Far scenery casts no shadows onto the course.
+    for (Transform* part : root.transform().children()) {
+        if (auto* renderer = part->gameObject().GetComponent<MeshRenderer>()) {
+            renderer->castShadows = false;
+        }
+    }
+}
+
+}  // namespace
+
+void AddBlockVisuals(GameObject& root) {
+    const Color tint = Color::FromHex(
+        kTableTints[static_cast<size_t>(TableTintIndex()++) % std::size(kTableTints)]);
+    for (Transform* child : root.transform().children()) {
+        GameObject& object = child->gameObject();
+        if (auto* p = object.GetComponent<TablePiece>()) {
+            DressTable(object, p->design,
+                       p->design.color.empty() ? tint : PieceColor(p->design, 0xffffff));
+        } else if (auto* p = object.GetComponent<ObstaclePiece>()) {
+            DressObstacle(object, p->design);
+        } else if (auto* p = object.GetComponent<SpongePiece>()) {
+            DressSponge(object, p->design);
+        } else if (auto* p = object.GetComponent<JewelPiece>()) {
+            DressJewel(object, p->design);
+        } else if (auto* p = object.GetComponent<CheckpointPiece>()) {
+            DressCheckpoint(object, p->design);
+        } else if (auto* p = object.GetComponent<DeathBoxPiece>()) {
+            DressDeathBox(object, p->design);
+        } else if (auto* p = object.GetComponent<FinishingTablePiece>()) {
+            DressFinish(object, p->design);
+        }
+    }
+}
+
+const ObjectTemplate& SceneryTemplate() {
+    static const ObjectTemplate scenery{"Scenery", BuildScenery};
+    return scenery;
+}
+
+}  // namespace kivo

@@ -1,0 +1,1 @@
+#include "course/TestCompression.h"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Sprite.h"
+#include "store/CharacterType.h"
+
+namespace kivo {
+
+class Renderer;
+class SkinCatalogue;
+class StoreController;
+struct SkinDesign;
+
+// The store's character icons, drawn from the runner skins: each skin stands
+// alone in a small scene of its own, at rest, seen three-quarters from the
+// front under a soft light, on an empty (transparent) background. Needs the
+// renderer's GL context; headless runs keep the icon names without pictures.
+class CharacterIcons {
+  public:
+    static constexpr int kSize = 256;
+
+    // Draws the skin of every character the store has an icon name for and
+    // registers each picture as a sprite under that name (a texture already
+    // registered under it takes the new pixels). Characters without
+    // a skin or an icon name are left out (logged). Returns the sprites made.
+    static std::vector<ui::Sprite> CreateAll(Renderer& renderer, const StoreController& store,
+                                             const SkinCatalogue& catalogue);
+
+    // One skin's picture, kSize x kSize RGBA (rows top first); empty when it
+    // cannot be drawn (logged).
+    static std::vector<uint8_t> Draw(Renderer& renderer, const SkinCatalogue& catalogue,
+                                     CharacterType type);
+};
+
+}  // namespace kivo

@@ -1,0 +1,160 @@
+#include "store/CharacterIcons.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/PlayCommand.h"
+#include "characters/SkinCatalogue.h"
+#include "match/GameSceneBuilder.h"
+#include "platform/base/Enum.h"
+#include "platform/render/Desktop.h"
+#include "platform/render/Xvfb.h"  // tests/platform/render
+#include "platform/time/Engine.h"
+#include "platform/ui/Texture.h"
+#include "store/StoreController.h"
+
+namespace kivo {
+namespace {
+
+// Draws in-process on a private X server (or offscreen through EGL when
+// Xvfb is not installed).
+class CharacterIconsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        xvfb_ = std::make_unique<testing::XvfbDisplay>();
+        if (const char* d = std::getenv("DISPLAY")) {
+            oldDisplay_ = d;
+        }
+        if (!xvfb_->display().empty()) {
+            setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (oldDisplay_.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", oldDisplay_.c_str(), 1);
+        }
+        xvfb_.reset();
+    }
+    void SetUp() override {
+        WindowOptions options;
+        options.hidden = true;
+        options.width = 64;
+        options.height = 64;
+        options.allowOffscreen = true;
+        std::string error;
+        ASSERT_TRUE(desktop_.Open(options, &error)) << error;
+    }
+
+    Engine engine_;
+    Desktop desktop_{engine_};
+    static inline std::unique_ptr<testing::XvfbDisplay> xvfb_;
+    static inline std::string oldDisplay_;
+};
+
+struct Coverage {
+    int drawn = 0;         // pixels with any opacity
+    int cornersDrawn = 0;  // of the four corner pixels
+};
+
+Coverage Measure(const ui::TextureData& t) {
+    Coverage c;
+    for (size_t i = 3; i < t.rgba.size(); i += 4) {
+        c.drawn += t.rgba[i] > 0 ? 1 : 0;
+    }
+    for (int y : {0, t.height - 1}) {
+        for (int x : {0, t.width - 1}) {
+            c.cornersDrawn += t.rgba[(static_cast<size_t>(y) * t.width + x) * 4 + 3] > 0;
+        }
+    }
+    return c;
+}
+
+// KIVO_ICON_SHEET names a PNG to get every icon side by side, for looking at them.
+void WriteContactSheet(const std::vector<const ui::TextureData*>& icons) {
+    const char* path = std::getenv("KIVO_ICON_SHEET");
+    if (!path || icons.empty()) {
+        return;
+    }
+    const int side = CharacterIcons::kSize, columns = 6;
+    const int rows = (static_cast<int>(icons.size()) + columns - 1) / columns;
+    const int w = side * columns, h = side * rows;
+    // A checkerboard shows what is transparent.
+    std::vector<uint8_t> sheet(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t bg = ((x / 16 + y / 16) % 2) ? 200 : 235;
+            uint8_t* d = &sheet[(static_cast<size_t>(y) * w + x) * 4];
+            d[0] = d[1] = d[2] = bg;
+            d[3] = 255;
+            const size_t index = static_cast<size_t>((y / side) * columns + x / side);
+            if (index < icons.size()) {
+                const uint8_t* s =
+                    &icons[index]->rgba[(static_cast<size_t>(y % side) * side + x % side) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    d[c] = static_cast<uint8_t>((s[c] * s[3] + bg * (255 - s[3])) / 255);
+                }
+            }
+        }
+    }
+    stbi_write_png(path, w, h, 4, sheet.data(), w * 4);
+}
+
+TEST_F(CharacterIconsTest, StartUpRegistersAPictureUnderEveryStoreIconName) {
+    EXPECT_EQ(app::CreateCharacterIcons(desktop_.renderer()), 17);
+    StoreController store;
+    TuneStoreController(store, DefaultTuningFile());
+    std::vector<const ui::TextureData*> icons;
+    for (CharacterType type : StoreController::GetCharacterTypes()) {
+        SCOPED_TRACE(EnumName(type));
+        const std::string name = store.GetIconForCharacterType(type);
+        ASSERT_FALSE(name.empty());
+        const ui::Sprite sprite = ui::Sprite::Find(name);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite.name, name);
+        EXPECT_EQ(sprite.width, CharacterIcons::kSize);
+        EXPECT_EQ(sprite.height, CharacterIcons::kSize);
+        const ui::TextureData* texture = ui::TextureStore::Get(sprite.texture);
+        ASSERT_NE(texture, nullptr);
+        const Coverage c = Measure(*texture);
+        const int all = CharacterIcons::kSize * CharacterIcons::kSize;
+        // The runner fills a good part of the picture and leaves its corners empty.
+        EXPECT_GT(c.drawn, all / 8);
+        EXPECT_LT(c.drawn, all * 3 / 4);
+        EXPECT_EQ(c.cornersDrawn, 0);
+        icons.push_back(texture);
+    }
+    WriteContactSheet(icons);
+}
+
+TEST_F(CharacterIconsTest, DrawsOnlyTheCharactersTheStoreNames) {
+    StoreController store;
+    StoreGroupData group;
+    group.characterDatas = {{CharacterType::Egg, "test/egg"},
+                            {CharacterType::NONE, ""},
+                            {CharacterType::Milk_Pink, "test/pink milk"}};
+    store.storeGroupDatas = {group};
+    const auto sprites =
+        CharacterIcons::CreateAll(desktop_.renderer(), store, SkinCatalogue::Shipped());
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].name, "test/egg");
+    EXPECT_EQ(sprites[1].name, "test/pink milk");
+    EXPECT_EQ(ui::Sprite::Find("test/egg"), sprites[0]);
+    // Different skins make different pictures.
+    EXPECT_NE(ui::TextureStore::Get(sprites[0].texture)->rgba,
+              ui::TextureStore::Get(sprites[1].texture)->rgba);
+    // Drawn again, the same textures take the pictures.
+    const size_t textures = ui::TextureStore::count();
+    const auto again =
+        CharacterIcons::CreateAll(desktop_.renderer(), store, SkinCatalogue::Shipped());
+    EXPECT_EQ(again, sprites);
+    EXPECT_EQ(ui::TextureStore::count(), textures);
+}
+
+}  // namespace
+}  // namespace kivo
