@@ -284,15 +284,17 @@ TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     EXPECT_FALSE(bot.IsActive());
 }
 
-TEST_F(CharacterTest, FallingIntoADeathBoxKills) {
+TEST_F(CharacterTest, FallingIntoADeathBoxDiesForBothHandlers) {
     LaunchOnTable();
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
     box.gameObject().AddComponent<DeathBox>().type = DeathType::Water;
     Character& bot = Bot({10, 3, 10});
     Seconds(1);
     EXPECT_FALSE(bot.IsActive());
-    ASSERT_FALSE(deaths.seen.empty());
-    EXPECT_EQ(deaths.seen.front(), &bot);
+    EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
+    auto& pools = bot.characterVfx->pools;
+    EXPECT_EQ(pools.at(DeathType::Water).SpawnedCount(), 1) << "the box's handler";
+    EXPECT_EQ(pools.at(DeathType::Fall).SpawnedCount(), 1) << "the racer's own handler";
 }
 
 TEST_F(CharacterTest, WinningPosesAndStopsTheRunnerOnce) {

@@ -183,16 +183,10 @@ TEST_F(CoursePiecesTest, ADeathBoxKillsWithBothDeathTypes) {
     Character& bot = Bot({-15, 3, 0});
     Seconds(1);
     ASSERT_FALSE(bot.IsActive()) << "it fell into the box";
-    ASSERT_FALSE(deaths.seen.empty());
-    // Both handlers of the one entry, whichever heard it first.
-    DeathBox& lava = PieceComponent<DeathBox>("Lava");
-    BoxCollider& volume = *Piece("Lava").GetComponent<BoxCollider>();
-    deaths.seen.clear();
-    lava.OnTriggerEnter(*bot.characterCollider);
-    bot.OnTriggerEnter(volume);
+    // The one entry reaches both handlers: the racer's own and the box's.
     EXPECT_EQ(deaths.seen, (std::vector<Character*>{&bot, &bot}));
-    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fire).SpawnedCount(), 1);
-    EXPECT_GE(bot.characterVfx->pools.at(DeathType::Fall).SpawnedCount(), 1);
+    EXPECT_EQ(bot.characterVfx->pools.at(DeathType::Fire).SpawnedCount(), 1);
+    EXPECT_EQ(bot.characterVfx->pools.at(DeathType::Fall).SpawnedCount(), 1);
 }
 
 TEST_F(CoursePiecesTest, ASpongeWithBothFlagsPlaysOnEntryAndExit) {

@@ -1047,19 +1047,36 @@ void PhysicsWorld::Deliver() {
         if (e.kind == Event::Kind::TriggerExit) {
             continue;
         }
-        // A side hears the enter only if the pair still touches when its turn
-        // comes (a callback may have switched a collider off); once it has
-        // heard it, it hears the exit too.
-        if (ActivePair* p = FindActive(e.key); p && e.a && e.b) {
-            p->announcedA = true;
-            Send(e.kind, *e.a, *e.b, &e.forA);
-        }
-        if (ActivePair* p = FindActive(e.key); p && e.a && e.b) {
-            p->announcedB = true;
-            Send(e.kind, *e.b, *e.a, &e.forB);
+        // Both sides hear a pair that began touching, also when the first
+        // side's callback ends it (a runner switching its collider off as it
+        // dies); the exits that causes wait until both have heard the enter.
+        ++sendDepth_;
+        DeliverEnter(e, true);
+        DeliverEnter(e, false);
+        if (--sendDepth_ == 0) {
+            FlushDeferredExits();
         }
     }
     events_.clear();
+}
+
+void PhysicsWorld::DeliverEnter(Event& e, bool toA) {
+    Collider* self = toA ? e.a.get() : e.b.get();
+    Collider* other = toA ? e.b.get() : e.a.get();
+    if (!self || !other) {
+        return;  // destroyed by an earlier callback
+    }
+    ActivePair* p = FindActive(e.key);
+    if (p) {
+        // Once a side has heard the enter, it hears the exit too.
+        (toA ? p->announcedA : p->announcedB) = true;
+    }
+    Send(e.kind, *self, *other, toA ? &e.forA : &e.forB);
+    // A trigger pair that ended before this side heard it: the exit follows
+    // at once, unless this side's own collider is the one that left.
+    if (!p && e.kind == Event::Kind::TriggerEnter && self->world_ == this) {
+        deferredExits_.push_back({Ref<Collider>(self), Ref<Collider>(other)});
+    }
 }
 
 void PhysicsWorld::DeliverRemovalExits(Collider& removed, bool notify) {

@@ -26,10 +26,13 @@ class Rigidbody;
 // those of the step before. Each event goes to the components on the
 // collider's object and, when different, on its body's object.
 //
-// A collider that leaves the world (disabled, hidden, destroyed) ends its
-// trigger overlaps at once: the colliders it overlapped get OnTriggerExit
-// while it can still be read. Pairs that end because a body stopped
-// detecting collisions end at the next step.
+// Every pair that began touching in the step is announced to both sides, even
+// when the first side's callback switches one of the colliders off (while the
+// objects exist). A collider that leaves the world (disabled, hidden,
+// destroyed) ends its trigger overlaps at once: the colliders it overlapped
+// get OnTriggerExit while it can still be read, after both sides have heard
+// the enter of a pair that began in the same step. Pairs that end because a
+// body stopped detecting collisions end at the next step.
 class PhysicsWorld : public SceneSystem {
   public:
     // Surfaces closer than this count as touching (a smaller margin makes a
@@ -130,6 +133,7 @@ class PhysicsWorld : public SceneSystem {
     void CollectTouches();
     void DiffPairs();
     void Deliver();
+    void DeliverEnter(Event& e, bool toA);
     void DeliverRemovalExits(Collider& removed, bool notify);
     void FillCollision(Event& e, const Touch& t) const;
     void Send(Event::Kind kind, Collider& self, Collider& other, const Collision* collision);

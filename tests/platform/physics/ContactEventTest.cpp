@@ -1,5 +1,7 @@
 #include "PhysicsScene.h"
 
+#include <algorithm>
+
 #include "platform/base/Log.h"
 
 namespace kivo {
@@ -190,6 +192,65 @@ TEST_F(ContactEventTest, CallbackHidingTheOtherColliderEndsThePairCleanly) {
     EXPECT_LE(jewelLog.Count("enter:Runner"), 1);
     EXPECT_EQ(world.touchingPairCount(), 0);
 }
+
+// Switches the runner's capsule off when its own object or the volume it
+// enters hears the enter, the way a racer's collider goes off as it dies.
+struct SwitchOffOnEnter : Component {
+    CapsuleCollider* capsule = nullptr;  // null: only records
+    std::vector<std::string>* order = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        order->push_back(gameObject().name + " enter:" + other.gameObject().name);
+        if (capsule) {
+            capsule->SetEnabled(false);
+        }
+    }
+    void OnTriggerExit(Collider& other) override {
+        order->push_back(gameObject().name + " exit:" + other.gameObject().name);
+    }
+};
+
+struct SwitchOffCase {
+    bool volumeFirst;  // created first, so it is the pair's first side
+    bool onVolume;     // the volume's handler switches the capsule off, else the runner's
+};
+
+class SwitchOffInEnterTest : public testing::PhysicsScene,
+                             public ::testing::WithParamInterface<SwitchOffCase> {};
+
+TEST_P(SwitchOffInEnterTest, BothSidesHearTheEnterThenTheVolumeHearsTheExit) {
+    const SwitchOffCase& c = GetParam();
+    BoxCollider* volume = nullptr;
+    if (c.volumeFirst) {
+        volume = &Box("Box", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
+    }
+    Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
+    body.SetUseGravity(false);
+    if (!c.volumeFirst) {
+        volume = &Box("Box", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
+    }
+    std::vector<std::string> order;
+    for (GameObject* o : {&volume->gameObject(), &body.gameObject()}) {
+        auto& handler = o->AddComponent<SwitchOffOnEnter>();
+        if ((o == &volume->gameObject()) == c.onVolume) {
+            handler.capsule = body.gameObject().GetComponent<CapsuleCollider>();
+        }
+        handler.order = &order;
+    }
+    engine.RunFrames(4);
+    // The enter reaches both sides, whichever hears it first; the volume
+    // then hears the exit of the switched-off capsule, which itself hears none.
+    ASSERT_EQ(order.size(), 3u);
+    std::vector<std::string> enters(order.begin(), order.begin() + 2);
+    std::sort(enters.begin(), enters.end());
+    EXPECT_EQ(enters, (std::vector<std::string>{"Box enter:Runner", "Runner enter:Box"}));
+    EXPECT_EQ(order[2], "Box exit:Runner");
+    EXPECT_EQ(world.touchingPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SwitchOffInEnterTest,
+                         ::testing::Values(SwitchOffCase{true, true}, SwitchOffCase{true, false},
+                                           SwitchOffCase{false, true},
+                                           SwitchOffCase{false, false}));
 
 // Destroys what it touches at once: the object is still readable until the frame ends.
 struct Destroyer : Component {
