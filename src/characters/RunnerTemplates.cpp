@@ -53,7 +53,7 @@ Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer) {
     movement.maxCharacterSpeed = RunnerTemplates::kMaxCharacterSpeed;
     movement.animator = &animator;
 
-    root.AddComponent<Respawnable>().tableWidth = 7;
+    root.AddComponent<Respawnable>().tableWidth = 6;
     return character;
 }
 
