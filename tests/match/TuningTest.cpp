@@ -70,6 +70,7 @@ TEST(TuningTest, UnknownKeysAreErrorsNamingTheFileAndPath) {
         {R"({"Camera": {"sped": 1}})", "t.json: /Camera/sped: unknown key"},
         {R"({"Camera": {"items": [{"name": "a", "nmae": "b"}]}})",
          "t.json: /Camera/items/0/nmae: unknown key"},
+        {R"({"Camera": {"a/b~c": 1}})", "t.json: /Camera/a~1b~0c: unknown key"},
     };
     for (const Case& c : cases) {
         Tuning t = Tuning::Parse(c.text, "t.json");
@@ -97,6 +98,9 @@ TEST(TuningTest, ValuesOfTheWrongKindAreErrors) {
         {R"({"C": {"type": "Kiwi"}})",
          "t.json: /C/type: \"Kiwi\" is not a value of the enumeration"},
         {R"({"C": {"list": [1, "2"]}})", "t.json: /C/list: expected an array of integers"},
+        {R"({"C": {"color": [1, 1, 1]}})", "t.json: /C/color: expected an array of four numbers"},
+        {R"({"C": {"speed": "fast"}})", "t.json: /C/speed: expected a number"},
+        {R"({"C": {"speed": 1e39}})", "t.json: /C/speed: expected a number"},  // not a float
     };
     for (const Case& c : cases) {
         Tuning t = Tuning::Parse(c.text, "t.json");
@@ -106,12 +110,16 @@ TEST(TuningTest, ValuesOfTheWrongKindAreErrors) {
         Vector3 offset;
         CharacterType type;
         std::vector<int> list;
+        std::array<float, 4> color;
+        float speed;
         EXPECT_EQ(ErrorOf([&] {
                       s.Read("count", count);
                       s.Read("on", on);
                       s.Read("offset", offset);
                       s.Read("type", type);
                       s.Read("list", list);
+                      s.Read("color", color);
+                      s.Read("speed", speed);
                   }),
                   c.error);
     }
