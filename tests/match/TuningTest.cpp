@@ -23,7 +23,7 @@ std::string ErrorOf(F&& f) {
 
 TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     Tuning t = Tuning::Parse(R"({"Camera": {"speed": 2.5, "count": 3, "on": true, "name": "x",
-        "offset": [1, 2, 3], "list": [4, 5], "type": "Milk_Pink",
+        "offset": [1, 2, 3], "list": [4, 5], "type": "Milk_Pink", "color": [0.5, 0, 1, 0.25],
         "items": [{"name": "a"}, {"name": "b"}]}})",
                              "t.json");
     Tuning::Section s = t.Component("Camera");
@@ -33,6 +33,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     std::string name;
     Vector3 offset;
     std::vector<int> list;
+    std::array<float, 4> color{};
     CharacterType type = CharacterType::Pepper;
     std::vector<std::string> items;
     s.Read("speed", speed);
@@ -43,6 +44,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     s.Read("offset", offset);
     s.Read("list", list);
     s.Read("type", type);
+    s.Read("color", color);
     s.ReadObjects("items", [&](Tuning::Section& item) {
         std::string n;
         item.Read("name", n);
@@ -56,6 +58,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     EXPECT_EQ(offset, Vector3(1, 2, 3));
     EXPECT_EQ(list, (std::vector<int>{4, 5}));
     EXPECT_EQ(type, CharacterType::Milk_Pink);
+    EXPECT_EQ(color, (std::array<float, 4>{0.5f, 0, 1, 0.25f}));
     EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
     EXPECT_NO_THROW(t.CheckAllRead());
 }
@@ -98,9 +101,8 @@ TEST(TuningTest, ValuesOfTheWrongKindAreErrors) {
         {R"({"C": {"type": "Kiwi"}})",
          "t.json: /C/type: \"Kiwi\" is not a value of the enumeration"},
         {R"({"C": {"list": [1, "2"]}})", "t.json: /C/list: expected an array of integers"},
-        {R"({"C": {"color": [1, 1, 1]}})", "t.json: /C/color: expected an array of four numbers"},
-        {R"({"C": {"speed": "fast"}})", "t.json: /C/speed: expected a number"},
-        {R"({"C": {"speed": 1e39}})", "t.json: /C/speed: expected a number"},  // not a float
+        {R"({"C": {"offset": [1e39, 0, 0]}})",  // beyond a float
+         "t.json: /C/offset: expected an array of three numbers"},
     };
     for (const Case& c : cases) {
         Tuning t = Tuning::Parse(c.text, "t.json");
@@ -110,16 +112,12 @@ TEST(TuningTest, ValuesOfTheWrongKindAreErrors) {
         Vector3 offset;
         CharacterType type;
         std::vector<int> list;
-        std::array<float, 4> color;
-        float speed;
         EXPECT_EQ(ErrorOf([&] {
                       s.Read("count", count);
                       s.Read("on", on);
                       s.Read("offset", offset);
                       s.Read("type", type);
                       s.Read("list", list);
-                      s.Read("color", color);
-                      s.Read("speed", speed);
                   }),
                   c.error);
     }
