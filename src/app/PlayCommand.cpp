@@ -30,7 +30,8 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     }
     const int level = choice.level.value_or(1);
     RaceFlowSetup flow;
-    flow.autoStart = choice.autoStart;
+    flow.autoStart = choice.autoStart || choice.autopilot;
+    flow.autopilot = choice.autopilot;
     RegisterRaceScene(engine, flow);
     if (choice.level && (choice.scene.empty() || choice.scene == kGameScene)) {
         GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);

@@ -21,6 +21,8 @@ struct SceneChoice {
     std::optional<uint64_t> seed;  // seeds the shared random generator
     // The game starts its race by itself instead of waiting for a tap.
     bool autoStart = false;
+    // The autopilot steers the player's runner (the race starts by itself).
+    bool autopilot = false;
 };
 
 // Registers the scenes, seeds the random generator when asked and loads the
