@@ -14,6 +14,17 @@
 namespace kivo {
 namespace {
 
+// Opens the desktop with a window that only holds the GL context; false, with
+// the benchmark skipped, when no display can be opened.
+bool OpenDesktop(Desktop& desktop, benchmark::State& state) {
+    std::string error;
+    if (!desktop.Open(WindowOptions::ContextOnly(), &error)) {
+        state.SkipWithError(("no display: " + error).c_str());
+        return false;
+    }
+    return true;
+}
+
 // One frame of the demo race (course, six runners, particles, name tags)
 // drawn offscreen at width x height with the given multisampling, and waited
 // for. Needs a display (X, Wayland) or SDL's offscreen driver; skipped when
@@ -24,17 +35,10 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     const int samples = static_cast<int>(state.range(2));
     Engine engine;
     Desktop desktop(engine);
-    WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    options.allowOffscreen = true;
-    std::string error;
-    if (!desktop.Open(options, &error)) {
-        state.SkipWithError(("no display: " + error).c_str());
+    if (!OpenDesktop(desktop, state)) {
         return;
     }
+    std::string error;
     RenderTarget target;
     if (!target.Create(width, height, samples, &error)) {
         state.SkipWithError(error.c_str());
@@ -69,15 +73,7 @@ BENCHMARK(BM_RenderDemoFrame)
 void BM_CreateCharacterIcons(benchmark::State& state) {
     Engine engine;
     Desktop desktop(engine);
-    WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    options.allowOffscreen = true;
-    std::string error;
-    if (!desktop.Open(options, &error)) {
-        state.SkipWithError(("no display: " + error).c_str());
+    if (!OpenDesktop(desktop, state)) {
         return;
     }
     int icons = 0;

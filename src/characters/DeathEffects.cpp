@@ -9,8 +9,8 @@ namespace kivo {
 
 namespace {
 
-ParticleSystem& OneShot(GameObject& root, float duration) {
-    ParticleSystem& p = root.AddComponent<ParticleSystem>();
+// Makes `p` a burst that plays once when asked: no looping, no steady emission.
+ParticleSystem& OneShot(ParticleSystem& p, float duration) {
     p.main.duration = duration;
     p.main.loop = false;
     p.main.playOnAwake = false;
@@ -19,8 +19,9 @@ ParticleSystem& OneShot(GameObject& root, float duration) {
 }
 
 void BuildSplash(GameObject& root) {
-    ParticleSystem& p = OneShot(root, 1.2f);
-    p.main.startColors = {Color::FromHex(0x7fd6ff), Color::FromHex(0xbdeeff), Color::FromHex(0x3fa9f5)};
+    ParticleSystem& p = OneShot(root.AddComponent<ParticleSystem>(), 1.2f);
+    p.main.startColors = {Color::FromHex(0x7fd6ff), Color::FromHex(0xbdeeff),
+                          Color::FromHex(0x3fa9f5)};
     p.main.startLifetime = {0.6f, 1.0f};
     p.main.startSpeed = {4, 7};
     p.main.startSize = {0.2f, 0.4f};
@@ -33,8 +34,9 @@ void BuildSplash(GameObject& root) {
 }
 
 void BuildFlames(GameObject& root) {
-    ParticleSystem& p = OneShot(root, 1.5f);
-    p.main.startColors = {Color::FromHex(0xffd23f), Color::FromHex(0xff8c1a), Color::FromHex(0xff4d1a)};
+    ParticleSystem& p = OneShot(root.AddComponent<ParticleSystem>(), 1.5f);
+    p.main.startColors = {Color::FromHex(0xffd23f), Color::FromHex(0xff8c1a),
+                          Color::FromHex(0xff4d1a)};
     p.main.startLifetime = {0.5f, 0.9f};
     p.main.startSpeed = {1.5f, 3};
     p.main.startSize = {0.4f, 0.7f};
@@ -48,7 +50,7 @@ void BuildFlames(GameObject& root) {
 }
 
 void BuildDust(GameObject& root) {
-    ParticleSystem& p = OneShot(root, 1.0f);
+    ParticleSystem& p = OneShot(root.AddComponent<ParticleSystem>(), 1.0f);
     p.main.startColor = Color(0.92f, 0.9f, 0.88f, 0.7f);
     p.main.startLifetime = {0.5f, 0.8f};
     p.main.startSpeed = {1, 2.5f};
@@ -87,9 +89,7 @@ std::vector<DeathEffectData> RacerDeathEffects() {
 }
 
 void SetupDeathBurst(ParticleSystem& effect, const Color& color) {
-    effect.main.duration = 1;
-    effect.main.loop = false;
-    effect.main.playOnAwake = false;
+    OneShot(effect, 1);
     effect.main.startColors = {color, Color::Lerp(color, Color::White(), 0.4f),
                                Color::Lerp(color, Color::Black(), 0.25f)};
     effect.main.startLifetime = {0.5f, 0.9f};
@@ -97,7 +97,6 @@ void SetupDeathBurst(ParticleSystem& effect, const Color& color) {
     effect.main.startSize = {0.15f, 0.35f};
     effect.main.gravityModifier = 0.8f;
     effect.main.drag = 0.5f;
-    effect.emission.rateOverTime = 0;
     effect.emission.bursts = {{0, 30}};
     effect.shape.shape = ParticleShape::Sphere;
     effect.shape.radius = 0.4f;

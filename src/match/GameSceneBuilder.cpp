@@ -191,9 +191,15 @@ T& Retune(GameObject& object, Tuning& tuning, const char* name) {
     return component;
 }
 
+// A child that covers the whole of its parent.
+GameObject& Stretched(Scene& scene, GameObject& parent, const char* name) {
+    GameObject& object = scene.CreateGameObject(name, &parent.transform());
+    ui::RectOf(object).Stretch();
+    return object;
+}
+
 GameObject& Screen(Scene& scene, GameObject& canvas, const char* name, bool shown) {
-    GameObject& screen = scene.CreateGameObject(name, &canvas.transform());
-    ui::RectOf(screen).Stretch();
+    GameObject& screen = Stretched(scene, canvas, name);
     screen.SetActive(shown);
     return screen;
 }
@@ -280,12 +286,10 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
     // The simulated search for players and the countdown to the start.
-    GameObject& matchmaking = scene.CreateGameObject("MatchmakingStatus", &mainScreen.transform());
-    ui::RectOf(matchmaking).Stretch();
+    GameObject& matchmaking = Stretched(scene, mainScreen, "MatchmakingStatus");
     Add<MatchmakingStatus>(matchmaking, tuning, "MatchmakingStatus").matchmakingStatusText =
         &Label(scene, matchmaking, "StatusText", {0.5f, 0.72f}, {900, 150}, {0, 0}, 96);
-    GameObject& startingGame = scene.CreateGameObject("StartingGamePart", &mainScreen.transform());
-    ui::RectOf(startingGame).Stretch();
+    GameObject& startingGame = Stretched(scene, mainScreen, "StartingGamePart");
     Add<StartMatchCountDown>(startingGame, tuning, "StartMatchCountDown").countDownText =
         &Label(scene, startingGame, "CountDownText", {0.5f, 0.6f}, {400, 300}, {0, 0}, 240);
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -17,28 +15,12 @@ struct Tuning::Section::State {
     // Keys read as values, and objects or lists of objects read element-wise.
     std::set<std::string> leaves;
     std::set<std::string> containers;
-
-    const json* Find(const std::string& path) const {
-        json::json_pointer pointer(path);
-        return document.contains(pointer) ? &document.at(pointer) : nullptr;
-    }
 };
 
 namespace {
 
-// A JSON pointer token for a key.
-std::string Escape(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+[[noreturn]] void Fail(const JsonReader& at, const std::string& what) {
+    throw TuningError(at.file() + ": " + at.path() + ": " + what);
 }
 
 }  // namespace
@@ -69,154 +51,133 @@ Tuning Tuning::Parse(std::string_view text, const std::string& source) {
     if (!doc.is_object()) {
         throw TuningError(source + ": expected an object of components");
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (!it->is_object()) {
-            throw TuningError(source + ": /" + Escape(it.key()) + ": expected an object of fields");
+    for (const auto& [name, component] : JsonReader(doc, source).Members()) {
+        if (!component.value().is_object()) {
+            Fail(component, "expected an object of fields");
         }
     }
     return tuning;
 }
 
 Tuning::Section Tuning::Component(const std::string& name) {
-    std::string path = "/" + Escape(name);
-    state_->containers.insert(path);
-    return Section(state_, path);
+    std::optional<JsonReader> values = JsonReader(state_->document, state_->source).Find(name);
+    if (values) {
+        state_->containers.insert(values->path());
+    }
+    return Section(state_, std::move(values));
 }
 
 void Tuning::CheckAllRead() const {
     const Section::State& s = *state_;
-    std::function<void(const json&, const std::string&)> walk = [&](const json& node,
-                                                                    const std::string& path) {
-        if (s.leaves.count(path)) {
+    std::function<void(const JsonReader&)> walk = [&](const JsonReader& node) {
+        if (s.leaves.count(node.path())) {
             return;
         }
-        if (!path.empty() && !s.containers.count(path)) {
-            throw TuningError(s.source + ": " + path + ": unknown key");
+        if (!node.path().empty() && !s.containers.count(node.path())) {
+            Fail(node, "unknown key");
         }
-        if (node.is_object()) {
-            for (auto it = node.begin(); it != node.end(); ++it) {
-                walk(it.value(), path + "/" + Escape(it.key()));
+        if (node.value().is_object()) {
+            for (const auto& [key, member] : node.Members()) {
+                walk(member);
             }
-        } else if (node.is_array()) {
-            for (size_t i = 0; i < node.size(); ++i) {
-                walk(node[i], path + "/" + std::to_string(i));
+        } else if (node.value().is_array()) {
+            for (const JsonReader& item : node.Items()) {
+                walk(item);
             }
         }
     };
-    walk(s.document, "");
+    walk(JsonReader(s.document, s.source));
 }
 
-Tuning::Section::Section(std::shared_ptr<State> state, std::string path)
-    : state_(std::move(state)), path_(std::move(path)) {}
+Tuning::Section::Section(std::shared_ptr<State> state, std::optional<JsonReader> values)
+    : state_(std::move(state)), values_(std::move(values)) {}
 
-void Tuning::Section::Fail(const std::string& field, const std::string& what) const {
-    throw TuningError(state_->source + ": " + path_ + "/" + Escape(field) + ": " + what);
-}
-
-const json* Tuning::Section::Take(const std::string& field, bool ok(const json&),
-                                  const char* expected) {
-    std::string path = path_ + "/" + Escape(field);
-    const json* node = state_->Find(path);
-    if (!node) {
-        return nullptr;
+std::optional<JsonReader> Tuning::Section::Take(
+    const std::string& field, const char* expected,
+    const std::function<void(const JsonReader&)>& read) {
+    std::optional<JsonReader> member = values_ ? values_->Find(field) : std::nullopt;
+    if (!member) {
+        return std::nullopt;
     }
-    if (!ok(*node)) {
-        Fail(field, std::string("expected ") + expected);
+    try {
+        read(*member);
+    } catch (const AssetError&) {
+        // The reader's own words give way to the tuning file's.
+        Fail(*member, std::string("expected ") + expected);
     }
-    state_->leaves.insert(path);
-    return node;
+    state_->leaves.insert(member->path());
+    return member;
 }
-
-namespace {
-
-bool IsInt(const json& n) {
-    return n.is_number_integer() && n.get<long long>() >= std::numeric_limits<int>::min() &&
-           n.get<long long>() <= std::numeric_limits<int>::max();
-}
-
-bool IsNumbers(const json& n, size_t count) {
-    return n.is_array() && n.size() == count &&
-           std::all_of(n.begin(), n.end(), [](const json& e) { return e.is_number(); });
-}
-
-}  // namespace
 
 void Tuning::Section::Read(const std::string& field, int& value) {
-    if (const json* n = Take(field, IsInt, "an integer")) {
-        value = n->get<int>();
-    }
+    Take(field, "an integer", [&value](const JsonReader& n) { value = n.Int(); });
 }
 
 void Tuning::Section::Read(const std::string& field, float& value) {
-    auto ok = [](const json& n) { return n.is_number(); };
-    if (const json* n = Take(field, ok, "a number")) {
-        value = n->get<float>();
-    }
+    Take(field, "a number", [&value](const JsonReader& n) { value = n.Float(); });
 }
 
 void Tuning::Section::Read(const std::string& field, bool& value) {
-    auto ok = [](const json& n) { return n.is_boolean(); };
-    if (const json* n = Take(field, ok, "true or false")) {
-        value = n->get<bool>();
-    }
+    Take(field, "true or false", [&value](const JsonReader& n) { value = n.Bool(); });
 }
 
 void Tuning::Section::Read(const std::string& field, std::string& value) {
-    auto ok = [](const json& n) { return n.is_string(); };
-    if (const json* n = Take(field, ok, "a string")) {
-        value = n->get<std::string>();
-    }
+    Take(field, "a string", [&value](const JsonReader& n) { value = n.String(); });
 }
 
 void Tuning::Section::Read(const std::string& field, Vector3& value) {
-    auto ok = [](const json& n) { return IsNumbers(n, 3); };
-    if (const json* n = Take(field, ok, "an array of three numbers")) {
-        value = Vector3((*n)[0].get<float>(), (*n)[1].get<float>(), (*n)[2].get<float>());
-    }
+    Take(field, "an array of three numbers", [&value](const JsonReader& n) { value = n.Vec3(); });
 }
 
 void Tuning::Section::Read(const std::string& field, std::array<float, 4>& value) {
-    auto ok = [](const json& n) { return IsNumbers(n, 4); };
-    if (const json* n = Take(field, ok, "an array of four numbers")) {
-        for (size_t i = 0; i < 4; ++i) {
-            value[i] = (*n)[i].get<float>();
+    Take(field, "an array of four numbers", [&value](const JsonReader& n) {
+        const std::vector<JsonReader> items = n.Items();
+        if (items.size() != 4) {
+            n.Fail("expected four numbers");
         }
-    }
+        std::array<float, 4> read;
+        for (size_t i = 0; i < 4; ++i) {
+            read[i] = items[i].Float();
+        }
+        value = read;
+    });
 }
 
 void Tuning::Section::Read(const std::string& field, std::vector<int>& value) {
-    auto ok = [](const json& n) { return n.is_array() && std::all_of(n.begin(), n.end(), IsInt); };
-    if (const json* n = Take(field, ok, "an array of integers")) {
-        value = n->get<std::vector<int>>();
-    }
+    Take(field, "an array of integers", [&value](const JsonReader& n) {
+        std::vector<int> read;
+        for (const JsonReader& item : n.Items()) {
+            read.push_back(item.Int());
+        }
+        value = std::move(read);
+    });
 }
 
-bool Tuning::Section::ReadEnumName(const std::string& field, std::string& name) {
-    auto ok = [](const json& n) { return n.is_string(); };
-    const json* node = Take(field, ok, "the name of a value");
-    if (!node) {
-        return false;
+void Tuning::Section::ReadEnum(const std::string& field,
+                               const std::function<bool(const std::string&)>& parse) {
+    std::string name;
+    const std::optional<JsonReader> member =
+        Take(field, "the name of a value", [&name](const JsonReader& n) { name = n.String(); });
+    if (member && !parse(name)) {
+        Fail(*member, "\"" + name + "\" is not a value of the enumeration");
     }
-    name = node->get<std::string>();
-    return true;
 }
 
 void Tuning::Section::ReadObjects(const std::string& field,
                                   const std::function<void(Section&)>& each) {
-    std::string path = path_ + "/" + Escape(field);
-    const json* node = state_->Find(path);
-    if (!node) {
+    const std::optional<JsonReader> list = values_ ? values_->Find(field) : std::nullopt;
+    if (!list) {
         return;
     }
-    if (!node->is_array() ||
-        !std::all_of(node->begin(), node->end(), [](const json& e) { return e.is_object(); })) {
-        Fail(field, "expected an array of objects");
+    const json& elements = list->value();
+    if (!elements.is_array() || !std::all_of(elements.begin(), elements.end(),
+                                             [](const json& e) { return e.is_object(); })) {
+        Fail(*list, "expected an array of objects");
     }
-    state_->containers.insert(path);
-    for (size_t i = 0; i < node->size(); ++i) {
-        std::string elementPath = path + "/" + std::to_string(i);
-        state_->containers.insert(elementPath);
-        Section element(state_, elementPath);
+    state_->containers.insert(list->path());
+    for (const JsonReader& item : list->Items()) {
+        state_->containers.insert(item.path());
+        Section element(state_, item);
         each(element);
     }
 }

@@ -20,8 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "platform/assets/JsonReader.h"
 #include "platform/base/Enum.h"
 #include "platform/base/Math.h"
 
@@ -56,14 +55,13 @@ class Tuning {
         template <typename E>
         requires std::is_enum_v<E>
         void Read(const std::string& field, E& value) {
-            std::string name;
-            if (ReadEnumName(field, name)) {
-                if (auto parsed = EnumParse<E>(name)) {
+            ReadEnum(field, [&value](const std::string& name) {
+                std::optional<E> parsed = EnumParse<E>(name);
+                if (parsed) {
                     value = *parsed;
-                } else {
-                    Fail(field, "\"" + name + "\" is not a value of the enumeration");
                 }
-            }
+                return parsed.has_value();
+            });
         }
         // Calls `each` with every element, in order, of a list of objects;
         // nothing when the key is absent.
@@ -72,15 +70,19 @@ class Tuning {
       private:
         friend class Tuning;
         struct State;
-        Section(std::shared_ptr<State> state, std::string path);
-        bool ReadEnumName(const std::string& field, std::string& name);
-        // The value of `field` after checking it with `ok`; null when absent.
-        const nlohmann::json* Take(const std::string& field, bool ok(const nlohmann::json&),
-                                   const char* expected);
-        [[noreturn]] void Fail(const std::string& field, const std::string& what) const;
+        // `values` is empty for a component the file has no section for.
+        Section(std::shared_ptr<State> state, std::optional<JsonReader> values);
+        // Reads `field` through `read` when it is there and marks it read; a
+        // value that `read` fails on is "expected <expected>". The field, or
+        // nothing when absent.
+        std::optional<JsonReader> Take(const std::string& field, const char* expected,
+                                       const std::function<void(const JsonReader&)>& read);
+        // `parse` sets the value from a name, false for a name it does not know.
+        void ReadEnum(const std::string& field,
+                      const std::function<bool(const std::string&)>& parse);
 
         std::shared_ptr<State> state_;
-        std::string path_;
+        std::optional<JsonReader> values_;
     };
 
     // The section of a component; empty when the file has none.

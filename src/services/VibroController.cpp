@@ -1,6 +1,7 @@
 #include "services/VibroController.h"
 
 #include "core/GameDataRepository.h"
+#include "platform/haptics/Haptics.h"
 #include "screens/SettingsKey.h"
 
 namespace kivo {
@@ -17,7 +18,11 @@ void VibroController::PlayLong() {
     Play(HapticType::Long);
 }
 
-void VibroController::Play(HapticType) {}
+void VibroController::Play(HapticType type) {
+    if (isEnabled) {
+        Haptics::Play(type == HapticType::Long ? HapticPulse::Long : HapticPulse::Short);
+    }
+}
 
 Routine VibroController::Block(float seconds) {
     isBlocked = true;

@@ -9,8 +9,10 @@
 #include "course/DeathBox.h"
 #include "course/ObstacleAnimator.h"
 #include "platform/base/Log.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "services/VibroController.h"
 #include "support/EventRecorder.h"
 
 namespace kivo {
@@ -356,6 +358,67 @@ TEST_F(CharacterTest, GameStartRecordsTheStartPositionUntilThePreDestroyCall) {
     bot.OnPreDestroy();
     manager().GenerateLevel();
     EXPECT_FLOAT_EQ(bot.characterStartPosition, 10);
+}
+
+// What the runner meets, and the pulses the player feels.
+enum class Meets { Table, Wall, Racer, Death };
+
+struct HapticCase {
+    const char* name;
+    bool isPlayer;
+    Meets meets;
+    std::vector<HapticPulse> pulses;
+};
+
+class HapticsTest : public CharacterTest, public ::testing::WithParamInterface<HapticCase> {};
+
+TEST_P(HapticsTest, OnlyThePlayerFeelsWhatItMeetsAndTheCourseSurfaceIsSilent) {
+    const HapticCase& c = GetParam();
+    LaunchOnTable();
+    Character& racer = c.isPlayer ? player() : Bot({6, 0, 10});
+    Character& other = Bot({-6, 0, 10}, CharacterType::Milk);
+    BoxCollider& table = StaticBox("Floor", {0, -5, 0}, {4, 1, 4}, kTableLayer);
+    BoxCollider& wall = StaticBox("Wall", {0, 5, 30}, {4, 1, 4}, kObstacleLayer);
+    Steps(1);
+    HapticsCapture haptics;
+    Collision hit;
+    switch (c.meets) {
+        case Meets::Table:
+            hit.gameObject = &table.gameObject();
+            racer.OnCollisionEnter(hit);
+            break;
+        case Meets::Wall:
+            hit.gameObject = &wall.gameObject();
+            racer.OnCollisionEnter(hit);
+            break;
+        case Meets::Racer:
+            racer.OnCollisionEnter(Contact(other));
+            break;
+        case Meets::Death:
+            racer.Die(DeathType::Normal);
+            break;
+    }
+    EXPECT_EQ(haptics.pulses(), c.pulses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, HapticsTest,
+    ::testing::Values(HapticCase{"PlayerOnTable", true, Meets::Table, {}},
+                      HapticCase{"PlayerIntoWall", true, Meets::Wall, {HapticPulse::Short}},
+                      HapticCase{"PlayerIntoRacer", true, Meets::Racer, {HapticPulse::Long}},
+                      HapticCase{"PlayerDies", true, Meets::Death, {HapticPulse::Long}},
+                      HapticCase{"BotIntoWall", false, Meets::Wall, {}},
+                      HapticCase{"BotIntoRacer", false, Meets::Racer, {}},
+                      HapticCase{"BotDies", false, Meets::Death, {}}),
+    [](const ::testing::TestParamInfo<HapticCase>& info) { return info.param.name; });
+
+TEST_F(CharacterTest, SwitchedOffHapticsPlayNothing) {
+    LaunchOnTable();
+    Steps(1);
+    manager().GetVibroController()->SetVibroEnabled(false);
+    HapticsCapture haptics;
+    player().Die(DeathType::Normal);
+    EXPECT_TRUE(haptics.pulses().empty());
 }
 
 }  // namespace

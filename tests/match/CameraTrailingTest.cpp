@@ -68,5 +68,17 @@ TEST_F(CameraTrailingTest, AGlideStartingWithinOneUnitEndsOnTheFirstAnimatedFram
     EXPECT_FALSE(camera().isAnimated);
 }
 
+TEST_F(CameraTrailingTest, AGlideFastEnoughForOneFrameArrivesAndAnnouncesInThatFrame) {
+    player().transform().SetPosition({0, 0, 90});
+    camera().animationSpeed = 100;  // frame time x speed >= 1
+    Finish();
+    engine().RunFrames(1);
+    const Vector3 target = player().transform().position() + camera().relativeFinalCameraPosition;
+    EXPECT_LT(glm::distance(cameraObject().transform().position(), target), 1e-4f);
+    EXPECT_EQ(cameraEnd.seen.size(), 1u);
+    engine().RunFrames(5);
+    EXPECT_EQ(cameraEnd.seen.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kivo::testing

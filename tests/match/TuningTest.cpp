@@ -23,7 +23,7 @@ std::string ErrorOf(F&& f) {
 
 TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     Tuning t = Tuning::Parse(R"({"Camera": {"speed": 2.5, "count": 3, "on": true, "name": "x",
-        "offset": [1, 2, 3], "list": [4, 5], "type": "Milk_Pink",
+        "offset": [1, 2, 3], "list": [4, 5], "type": "Milk_Pink", "color": [0.5, 0, 1, 0.25],
         "items": [{"name": "a"}, {"name": "b"}]}})",
                              "t.json");
     Tuning::Section s = t.Component("Camera");
@@ -33,6 +33,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     std::string name;
     Vector3 offset;
     std::vector<int> list;
+    std::array<float, 4> color{};
     CharacterType type = CharacterType::Pepper;
     std::vector<std::string> items;
     s.Read("speed", speed);
@@ -43,6 +44,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     s.Read("offset", offset);
     s.Read("list", list);
     s.Read("type", type);
+    s.Read("color", color);
     s.ReadObjects("items", [&](Tuning::Section& item) {
         std::string n;
         item.Read("name", n);
@@ -56,6 +58,7 @@ TEST(TuningTest, ReadsTheValuesThatAreThereAndLeavesTheOthers) {
     EXPECT_EQ(offset, Vector3(1, 2, 3));
     EXPECT_EQ(list, (std::vector<int>{4, 5}));
     EXPECT_EQ(type, CharacterType::Milk_Pink);
+    EXPECT_EQ(color, (std::array<float, 4>{0.5f, 0, 1, 0.25f}));
     EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
     EXPECT_NO_THROW(t.CheckAllRead());
 }
@@ -70,6 +73,7 @@ TEST(TuningTest, UnknownKeysAreErrorsNamingTheFileAndPath) {
         {R"({"Camera": {"sped": 1}})", "t.json: /Camera/sped: unknown key"},
         {R"({"Camera": {"items": [{"name": "a", "nmae": "b"}]}})",
          "t.json: /Camera/items/0/nmae: unknown key"},
+        {R"({"Camera": {"a/b~c": 1}})", "t.json: /Camera/a~1b~0c: unknown key"},
     };
     for (const Case& c : cases) {
         Tuning t = Tuning::Parse(c.text, "t.json");
@@ -97,6 +101,8 @@ TEST(TuningTest, ValuesOfTheWrongKindAreErrors) {
         {R"({"C": {"type": "Kiwi"}})",
          "t.json: /C/type: \"Kiwi\" is not a value of the enumeration"},
         {R"({"C": {"list": [1, "2"]}})", "t.json: /C/list: expected an array of integers"},
+        {R"({"C": {"offset": [1e39, 0, 0]}})",  // beyond a float
+         "t.json: /C/offset: expected an array of three numbers"},
     };
     for (const Case& c : cases) {
         Tuning t = Tuning::Parse(c.text, "t.json");

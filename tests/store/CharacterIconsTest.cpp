@@ -4,7 +4,6 @@
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "app/PlayCommand.h"
@@ -12,49 +11,23 @@
 #include "match/GameSceneBuilder.h"
 #include "platform/base/Enum.h"
 #include "platform/render/Desktop.h"
-#include "platform/render/Xvfb.h"  // tests/platform/render
 #include "platform/time/Engine.h"
 #include "platform/ui/Texture.h"
 #include "store/StoreController.h"
+#include "support/PrivateDisplay.h"
 
 namespace kivo {
 namespace {
 
-// Draws in-process on a private X server (or offscreen through EGL when
-// Xvfb is not installed).
-class CharacterIconsTest : public ::testing::Test {
+class CharacterIconsTest : public testing::PrivateDisplayTest {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = std::make_unique<testing::XvfbDisplay>();
-        if (const char* d = std::getenv("DISPLAY")) {
-            oldDisplay_ = d;
-        }
-        if (!xvfb_->display().empty()) {
-            setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        if (oldDisplay_.empty()) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", oldDisplay_.c_str(), 1);
-        }
-        xvfb_.reset();
-    }
     void SetUp() override {
-        WindowOptions options;
-        options.hidden = true;
-        options.width = 64;
-        options.height = 64;
-        options.allowOffscreen = true;
         std::string error;
-        ASSERT_TRUE(desktop_.Open(options, &error)) << error;
+        ASSERT_TRUE(desktop_.Open(WindowOptions::ContextOnly(), &error)) << error;
     }
 
     Engine engine_;
     Desktop desktop_{engine_};
-    static inline std::unique_ptr<testing::XvfbDisplay> xvfb_;
-    static inline std::string oldDisplay_;
 };
 
 struct Coverage {

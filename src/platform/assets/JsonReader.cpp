@@ -74,12 +74,21 @@ std::optional<JsonReader> JsonReader::Find(std::string_view key) const {
 }
 
 void JsonReader::AllowOnly(std::initializer_list<std::string_view> keys) const {
-    ExpectObject();
-    for (const auto& [key, member] : value_->items()) {
+    for (const auto& [key, member] : Members()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            JsonReader(member, file_, path_ + "/" + Escape(key)).Fail("unknown member " + key);
+            member.Fail("unknown member " + key);
         }
     }
+}
+
+std::vector<std::pair<std::string, JsonReader>> JsonReader::Members() const {
+    ExpectObject();
+    std::vector<std::pair<std::string, JsonReader>> members;
+    members.reserve(value_->size());
+    for (const auto& [key, member] : value_->items()) {
+        members.emplace_back(key, JsonReader(member, file_, path_ + "/" + Escape(key)));
+    }
+    return members;
 }
 
 std::vector<JsonReader> JsonReader::Items() const {

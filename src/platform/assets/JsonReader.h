@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/AssetError.h"
@@ -34,6 +35,8 @@ class JsonReader {
     std::optional<JsonReader> Find(std::string_view key) const;
     // Fails on a member not in `keys` (catches misspelt names).
     void AllowOnly(std::initializer_list<std::string_view> keys) const;
+    // Every member with its key, in the document's order.
+    std::vector<std::pair<std::string, JsonReader>> Members() const;
 
     // Arrays.
     std::vector<JsonReader> Items() const;

@@ -150,15 +150,18 @@ void HandleFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
     }
 }
 
-void CancelAllFingers() {
+// The window will never see the release of a finger held while it loses
+// focus, so every held finger ends there: a cancelled touch would keep the
+// runner running and, with no touch left, steering to the far side.
+void ReleaseAllFingers() {
     State& s = TheState();
     for (const auto& [key, id] : s.sdlFingers) {
-        QueueTouch(id, {0, 0}, TouchPhase::Canceled);
+        QueueTouch(id, {0, 0}, TouchPhase::Ended);
         detail::ReleaseFingerId(id);
     }
     s.sdlFingers.clear();
     if (s.mouseFinger >= 0) {
-        QueueTouch(s.mouseFinger, s.mousePosition, TouchPhase::Canceled);
+        QueueTouch(s.mouseFinger, s.mousePosition, TouchPhase::Ended);
         detail::ReleaseFingerId(s.mouseFinger);
         s.mouseFinger = -1;
     }
@@ -175,7 +178,7 @@ void HandleWindow(const SDL_WindowEvent& w) {
             NotifyFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            CancelAllFingers();
+            ReleaseAllFingers();
             NotifyFocus(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:

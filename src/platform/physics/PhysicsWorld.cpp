@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletMath.h"
@@ -173,6 +174,23 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     bool triggers;
     std::vector<Hit> hits;
 };
+
+// The stretch of a ray that a query tests: from its origin along its
+// direction, as far as maxDistance and the world's limit allow; nothing for a
+// ray of no length or no direction.
+struct RaySpan {
+    btVector3 from, to;
+    float length;
+};
+
+std::optional<RaySpan> SpanOf(const Ray& ray, float maxDistance) {
+    float length = std::min(maxDistance, Physics::kMaxRayDistance);
+    if (!(length > 0) || glm::length(ray.direction) < 1e-8f) {
+        return std::nullopt;
+    }
+    Vector3 dir = glm::normalize(ray.direction);
+    return RaySpan{ToBt(ray.origin), ToBt(ray.origin + dir * length), length};
+}
 
 }  // namespace
 
@@ -1174,14 +1192,13 @@ void PhysicsWorld::Send(Event::Kind kind, Collider& self, Collider& other,
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit,
                            QueryTriggerInteraction triggers) const {
-    float length = std::min(maxDistance, Physics::kMaxRayDistance);
-    if (!(length > 0) || glm::length(ray.direction) < 1e-8f) {
+    const std::optional<RaySpan> span = SpanOf(ray, maxDistance);
+    if (!span) {
         return false;
     }
-    Vector3 dir = glm::normalize(ray.direction);
-    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-    ClosestRay callback(from, to, layerMask, triggers == QueryTriggerInteraction::Collide);
-    impl_->world.rayTest(from, to, callback);
+    ClosestRay callback(span->from, span->to, layerMask,
+                        triggers == QueryTriggerInteraction::Collide);
+    impl_->world.rayTest(span->from, span->to, callback);
     if (!callback.hasHit() || !callback.hit) {
         return false;
     }
@@ -1189,7 +1206,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
         hit->collider = callback.hit;
         hit->point = ToGlm(callback.m_hitPointWorld);
         hit->normal = ToGlm(callback.m_hitNormalWorld.normalized());
-        hit->distance = callback.m_closestHitFraction * length;
+        hit->distance = callback.m_closestHitFraction * span->length;
     }
     return true;
 }
@@ -1197,20 +1214,18 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, Ray
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                                  QueryTriggerInteraction triggers) const {
     std::vector<RaycastHit> out;
-    float length = std::min(maxDistance, Physics::kMaxRayDistance);
-    if (!(length > 0) || glm::length(ray.direction) < 1e-8f) {
+    const std::optional<RaySpan> span = SpanOf(ray, maxDistance);
+    if (!span) {
         return out;
     }
-    Vector3 dir = glm::normalize(ray.direction);
-    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
-    AllRays callback(from, to, layerMask, triggers == QueryTriggerInteraction::Collide);
-    impl_->world.rayTest(from, to, callback);
+    AllRays callback(span->from, span->to, layerMask, triggers == QueryTriggerInteraction::Collide);
+    impl_->world.rayTest(span->from, span->to, callback);
     for (const auto& h : callback.hits) {
         RaycastHit r;
         r.collider = h.collider;
-        r.point = ToGlm(from.lerp(to, h.fraction));
+        r.point = ToGlm(span->from.lerp(span->to, h.fraction));
         r.normal = ToGlm(h.normal.normalized());
-        r.distance = h.fraction * length;
+        r.distance = h.fraction * span->length;
         out.push_back(r);
     }
     std::sort(out.begin(), out.end(),

@@ -6,18 +6,29 @@ namespace kivo::gl {
 
 namespace {
 
+// Whether a shader or program reached `status`; its info log in *log when
+// not. `getParameter` and `getInfoLog` are the object's pair of queries.
+template <typename GetParameter, typename GetInfoLog>
+bool Reached(GLuint object, GLenum status, GetParameter getParameter, GetInfoLog getInfoLog,
+             std::string* log) {
+    GLint ok = GL_FALSE;
+    getParameter(object, status, &ok);
+    if (ok) {
+        return true;
+    }
+    GLint length = 0;
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(std::max(length, 1)));
+    getInfoLog(object, length, nullptr, text.data());
+    *log = text.data();
+    return false;
+}
+
 GLuint Compile(GLenum type, const char* source, std::string* log) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> text(static_cast<size_t>(std::max(length, 1)));
-        glGetShaderInfoLog(shader, length, nullptr, text.data());
-        *log = text.data();
+    if (!Reached(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) {
         glDeleteShader(shader);
         return 0;
     }
@@ -46,14 +57,8 @@ GLuint BuildProgram(const char* name, const char* vertexSource, const char* frag
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> text(static_cast<size_t>(std::max(length, 1)));
-        glGetProgramInfoLog(program, length, nullptr, text.data());
-        *error = std::string(name) + " program: " + text.data();
+    if (!Reached(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, &log)) {
+        *error = std::string(name) + " program: " + log;
         glDeleteProgram(program);
         return 0;
     }

@@ -43,6 +43,16 @@ std::string Window::DisplayProblem() {
     return "";
 }
 
+WindowOptions WindowOptions::ContextOnly() {
+    WindowOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    options.vsync = false;
+    options.allowOffscreen = true;
+    return options;
+}
+
 bool Window::Open(const WindowOptions& options, std::string* error) {
     if (__lsan_do_leak_check) {
         __lsan_do_leak_check();

@@ -20,6 +20,11 @@ struct WindowOptions {
     // for pictures that are only read back.
     bool allowOffscreen = false;
     std::string title = "Kivo";
+
+    // A small hidden window that only holds the GL context, for pictures
+    // drawn offscreen at their own size and read back; offscreen drawing
+    // allowed.
+    static WindowOptions ContextOnly();
 };
 
 // The desktop window with its OpenGL 3.3 core context, and its events.

@@ -282,13 +282,13 @@ TEST_F(InputTest, WindowEventsReachTheApplicationHooks) {
     input::Reset();
 }
 
-TEST_F(InputTest, LosingFocusCancelsHeldFingers) {
+TEST_F(InputTest, LosingFocusEndsHeldFingers) {
     input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
     input::BeginFrame();
     input::HandleSdlEvent(Window(SDL_WINDOWEVENT_FOCUS_LOST));
     input::BeginFrame();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     input::BeginFrame();
     EXPECT_EQ(Input::touchCount(), 0);
 }

@@ -2,7 +2,6 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -16,8 +15,8 @@
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/render/Xvfb.h"  // tests/platform/render
 #include "platform/time/Engine.h"
+#include "support/PrivateDisplay.h"
 
 namespace kivo {
 namespace {
@@ -45,27 +44,8 @@ Picture Load(const std::string& path) {
     return pic;
 }
 
-// Draws in-process on a private X server (or offscreen through EGL when
-// Xvfb is not installed).
-class RendererTest : public ::testing::Test {
+class RendererTest : public testing::PrivateDisplayTest {
   protected:
-    static void SetUpTestSuite() {
-        xvfb_ = std::make_unique<testing::XvfbDisplay>();
-        if (const char* d = std::getenv("DISPLAY")) {
-            oldDisplay_ = d;
-        }
-        if (!xvfb_->display().empty()) {
-            setenv("DISPLAY", xvfb_->display().c_str(), 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        if (oldDisplay_.empty()) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", oldDisplay_.c_str(), 1);
-        }
-        xvfb_.reset();
-    }
     void TearDown() override {
         input::SetScreenSize(input::kDefaultScreenWidth, input::kDefaultScreenHeight);
         std::filesystem::remove(path_);
@@ -73,13 +53,8 @@ class RendererTest : public ::testing::Test {
 
     Picture Render(int frames, int width, int height) {
         Desktop desktop(engine);
-        WindowOptions options;
-        options.hidden = true;
-        options.width = 64;
-        options.height = 64;
-        options.allowOffscreen = true;
         std::string error;
-        EXPECT_TRUE(desktop.Open(options, &error)) << error;
+        EXPECT_TRUE(desktop.Open(WindowOptions::ContextOnly(), &error)) << error;
         EXPECT_TRUE(desktop.RenderFramesToPng(frames, width, height, path_, &error)) << error;
         return Load(path_);
     }
@@ -96,8 +71,6 @@ class RendererTest : public ::testing::Test {
     std::string path_ = (std::filesystem::temp_directory_path() /
                          ("kivo-render-" + std::to_string(getpid()) + ".png"))
                             .string();
-    static inline std::unique_ptr<testing::XvfbDisplay> xvfb_;
-    static inline std::string oldDisplay_;
 };
 
 bool Near(const Color& a, const Color& b) {
@@ -209,13 +182,8 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
 
 TEST_F(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
     Desktop desktop(engine);
-    WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.allowOffscreen = true;
     std::string error;
-    ASSERT_TRUE(desktop.Open(options, &error)) << error;
+    ASSERT_TRUE(desktop.Open(WindowOptions::ContextOnly(), &error)) << error;
     // The running scene has its own camera; the picture is of the other scene.
     engine.scene().CreateGameObject("Camera").AddComponent<Camera>().mainCamera = true;
     Scene stage("Stage");
