@@ -30,6 +30,8 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--scene", choice.scene,
                         "Scene to show: Game (the default), Demo, Skins, Skins/Run, Skins/Win, "
                         "Skins/Opening, Course/<block> (a block of assets/course/blocks)");
+    command->add_flag("--autopilot", choice.autopilot,
+                      "The game starts its races by itself and an autopilot steers the runner");
 }
 
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {

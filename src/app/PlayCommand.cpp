@@ -6,7 +6,6 @@
 
 #include "app/CourseScene.h"
 #include "app/DemoScene.h"
-#include "app/RaceFlow.h"
 #include "app/SkinsScene.h"
 #include "characters/SkinCatalogue.h"
 #include "core/GameDataRepository.h"
@@ -30,13 +29,10 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         Random::InitState(*choice.seed);
     }
     const int level = choice.level.value_or(1);
-    GameSceneOptions game;
-    game.tuningFile = DefaultTuningFile();
-    game.course = LoadCourse();
-    engine.RegisterScene(kGameScene, [game, autoStart = choice.autoStart](Scene& scene) {
-        BuildGameScene(scene, game);
-        scene.CreateGameObject("RaceFlow").AddComponent<RaceFlow>().autoStart = autoStart;
-    });
+    RaceFlowSetup flow;
+    flow.autoStart = choice.autoStart || choice.autopilot;
+    flow.autopilot = choice.autopilot;
+    RegisterRaceScene(engine, flow);
     if (choice.level && (choice.scene.empty() || choice.scene == kGameScene)) {
         GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
     }

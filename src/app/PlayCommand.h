@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/RaceFlow.h"
+
 namespace kivo {
 class Engine;
 class Renderer;
@@ -17,11 +19,11 @@ struct SceneChoice {
     std::string scene;  // a registered scene; empty for the game
     std::optional<int> level;
     std::optional<uint64_t> seed;  // seeds the shared random generator
-    // The game starts its race at once instead of waiting for a tap.
+    // The game starts its race by itself instead of waiting for a tap.
     bool autoStart = false;
+    // The autopilot steers the player's runner (the race starts by itself).
+    bool autopilot = false;
 };
-
-inline constexpr const char* kGameScene = "Game";
 
 // Registers the scenes, seeds the random generator when asked and loads the
 // chosen scene. Throws when the scene is not registered.

@@ -1,11 +1,14 @@
 #include "app/RaceFlow.h"
 
+#include "app/Autopilot.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
+#include "match/GameSceneBuilder.h"
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
+#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo::app {
@@ -24,11 +27,12 @@ bool Tapped() {
 }  // namespace
 
 void RaceFlow::Start() {
+    readyAt_ = Time::timeAsDouble();
     matchmaking_ = scene().FindObjectOfType<MatchmakingStatus>(true);
     countDown_ = scene().FindObjectOfType<StartMatchCountDown>(true);
     if (MatchmakingStatus* m = matchmaking_.get()) {
         m->onMatchMakingFinished.AddListener([this] {
-            phase_ = Phase::CountDown;
+            SetPhase(Phase::CountDown);
             if (StartMatchCountDown* c = countDown_.get()) {
                 c->StartCountDown();
             }
@@ -36,44 +40,67 @@ void RaceFlow::Start() {
     }
     if (StartMatchCountDown* c = countDown_.get()) {
         c->onCountDownFinished.AddListener([this] {
-            phase_ = Phase::Racing;
             if (GameManager* manager = GameManager::Instance()) {
                 manager->StartGame();
             }
+            SetPhase(Phase::Racing);
         });
     }
     GameEventsSystem<GameManager::Event, bool>::Instance().Subscribe(
         GameManager::Event::ResultScreenShowed, {this, &RaceFlow::OnResultScreenShowed}, true);
 }
 
+void RaceFlow::SetPhase(Phase phase) {
+    phase_ = phase;
+    if (onPhaseChanged) {
+        onPhaseChanged(phase);
+    }
+}
+
 void RaceFlow::OnResultScreenShowed(bool) {
-    phase_ = Phase::Results;
+    resultsShown_ = true;
     resultsAt_ = Time::timeAsDouble();
 }
 
-void RaceFlow::Update() {
+void RaceFlow::LateUpdate() {
     GameManager* manager = GameManager::Instance();
     if (!manager) {
         return;
     }
-    switch (phase_) {
-        case Phase::Waiting:
-            if (manager->GetGameState() == GameState::WaitingToStart && (autoStart || Tapped())) {
-                if (MatchmakingStatus* m = matchmaking_.get()) {
-                    phase_ = Phase::Matchmaking;
-                    m->StartMatchmaking();
-                }
-            }
-            break;
-        case Phase::Results:
-            if (Time::timeAsDouble() - resultsAt_ >= resultsSeconds || Tapped()) {
-                phase_ = Phase::Waiting;
-                manager->ContinueToNextLevel();
-            }
-            break;
-        default:
-            break;
+    const double now = Time::timeAsDouble();
+    if (phase_ == Phase::Waiting && manager->GetGameState() == GameState::WaitingToStart &&
+        now >= readyAt_ + startDelay && (autoStart || Tapped())) {
+        if (MatchmakingStatus* m = matchmaking_.get()) {
+            SetPhase(Phase::Matchmaking);
+            m->StartMatchmaking();
+        }
     }
+    if (resultsShown_ && phase_ != Phase::Results) {
+        SetPhase(Phase::Results);
+    }
+    if (phase_ == Phase::Results && (now >= resultsAt_ + resultsSeconds || Tapped())) {
+        resultsShown_ = false;
+        manager->ContinueToNextLevel();
+        readyAt_ = Time::timeAsDouble();
+        SetPhase(Phase::Waiting);
+    }
+}
+
+void RegisterRaceScene(Engine& engine, const RaceFlowSetup& setup) {
+    GameSceneOptions game;
+    game.tuningFile = DefaultTuningFile();
+    game.course = LoadCourse();
+    engine.RegisterScene(kGameScene, [game, setup](Scene& scene) {
+        BuildGameScene(scene, game);
+        GameObject& flowObject = scene.CreateGameObject("RaceFlow");
+        RaceFlow& flow = flowObject.AddComponent<RaceFlow>();
+        flow.autoStart = setup.autoStart;
+        flow.resultsSeconds = setup.resultsSeconds;
+        // After the flow, so it steers by the state the flow leaves each frame.
+        if (setup.autopilot) {
+            flowObject.AddComponent<Autopilot>();
+        }
+    });
 }
 
 }  // namespace kivo::app

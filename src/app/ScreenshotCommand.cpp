@@ -9,6 +9,15 @@
 
 namespace kivo::app {
 
+void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options) {
+    // The scene wakes seeing the picture's size.
+    input::SetScreenSize(options.width, options.height);
+    engine.onInput = [] { input::BeginFrame(); };
+    SceneChoice choice = options.choice;
+    choice.autoStart = true;
+    LoadChosenScene(engine, choice);
+}
+
 int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err) {
     Engine engine;
     Desktop desktop(engine);
@@ -24,15 +33,11 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
         fmt::print(err, "kivo screenshot: cannot draw: {}\n", error);
         return 1;
     }
-    // The scene wakes seeing the picture's size.
-    input::SetScreenSize(options.width, options.height);
     // A picture never touches the player's progress.
     Preferences::OpenInMemory();
     CreateCharacterIcons(desktop.renderer());
-    SceneChoice choice = options.choice;
-    choice.autoStart = true;
     try {
-        LoadChosenScene(engine, choice);
+        LoadScreenshotScene(engine, options);
     } catch (const std::exception& e) {
         fmt::print(err, "kivo screenshot: {}\n", e.what());
         return 1;

@@ -48,10 +48,10 @@ struct SimSummary {
 };
 
 // Plays `options.levels` levels of the game scene headless over the current
-// preferences: the main screen's calls start each race (matchmaking, the
-// countdown, GameManager::StartGame), an autopilot steers the player's runner
-// with injected touches, and each level goes on to the next once its results
-// are ready. Calls `onLevel` after every level. Stops early when a race does
+// preferences: the game's RaceFlow starts each race by itself (matchmaking,
+// the countdown, GameManager::StartGame) and goes on to the next level once
+// the results are ready, and an Autopilot steers the player's runner with
+// injected touches. Calls `onLevel` after every level. Stops early when a race does
 // not finish in time (that level is reported as not won).
 SimSummary RunSim(const SimOptions& options,
                   const std::function<void(const SimLevel&)>& onLevel = {});

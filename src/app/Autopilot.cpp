@@ -1,0 +1,229 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "characters/AIController.h"
+#include "characters/Character.h"
+#include "characters/CharacterMovement.h"
+#include "characters/InputController.h"
+#include "course/DeathBox.h"
+#include "match/GameManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+
+namespace kivo::app {
+
+namespace {
+
+constexpr int kDefaultMask = 1 << 0;
+constexpr int kObstacleMask = AIController::OBSTACLE_MASK;
+constexpr int kTableMask = AIController::TABLE_MASK;
+// Clear of the ids that real fingers and the mouse get, which count up from 0.
+constexpr int kFinger = 9;
+
+constexpr float kLookAhead = 16;
+constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
+constexpr float kLaneStep = 1.5f;
+constexpr float kLaneLimit = 9;
+constexpr float kMaxGap = 2.5f;
+constexpr float kGroundStep = 1.25f;
+constexpr int kMaxWaitFrames = 240;
+constexpr int kStuckFrames = 120;
+constexpr int kBreakAwayFrames = 90;
+
+// Nearest distance along the segment to an obstacle or a death box.
+float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
+    const Vector3 d = to - from;
+    const float length = glm::length(d);
+    const Vector3 dir = d / length;
+    float nearest = length;
+    for (float h : {0.7f, 1.5f}) {
+        RaycastHit hit;
+        // Obstacles, and loose solids such as sponges that a runner would push along.
+        if (Physics::Raycast(from + Vector3(0, h, 0), dir, length, kObstacleMask | kDefaultMask,
+                             &hit) &&
+            hit.distance < nearest) {
+            nearest = hit.distance;
+            obstacle = true;
+        }
+    }
+    // Flat death boxes on the table (zapper strips) and low loose solids (sponges).
+    for (const RaycastHit& hit :
+         Physics::RaycastAll(from + Vector3(0, 0.15f, 0), dir, length, kDefaultMask,
+                             QueryTriggerInteraction::Collide)) {
+        if (hit.distance >= nearest || !hit.collider) {
+            break;
+        }
+        if (!hit.collider->isTrigger()) {
+            nearest = hit.distance;
+            obstacle = true;
+            break;
+        }
+        if (hit.gameObject()->GetComponentInParent<DeathBox>()) {
+            nearest = hit.distance;
+            obstacle = false;
+            break;
+        }
+    }
+    return nearest;
+}
+
+// Whether there is something to run on under the point, about level with
+// the runner: the table, or an obstacle such as a turning disc.
+bool Ground(const Vector3& p, float x, float z) {
+    RaycastHit hit;
+    return Physics::Raycast({x, p.y + 3, z}, {0, -1, 0}, 6, kTableMask | kObstacleMask, &hit) &&
+           hit.point.y > p.y - 1.2f && hit.point.y < p.y + 1.2f;
+}
+
+struct Lane {
+    float clear = 0;        // how far the lane is safe, up to kLookAhead
+    bool obstacle = false;  // what ends it is an obstacle (which may move away)
+};
+
+// How far along the lane (a turn to x over kTurnLength, then straight) the
+// runner can go safely. A runner at speed clears a short gap, so only a hole
+// longer than kMaxGap ends the lane.
+Lane Probe(const Vector3& p, float x) {
+    // The runner turns by yawing: a wider lane change takes longer.
+    const float turnLength = std::max(kTurnLength, std::fabs(x - p.x) * 1.2f);
+    const Vector3 turn{x, p.y, p.z + turnLength};
+    const Vector3 end{x, p.y, p.z + std::max(kLookAhead, turnLength + 2)};
+    Lane lane;
+    bool obstacle = false;
+    lane.clear = Hazard(p, turn, obstacle);
+    if (lane.clear >= glm::length(turn - p) - 0.01f) {
+        lane.clear = turnLength + Hazard(turn, end, obstacle);
+    }
+    lane.obstacle = obstacle && lane.clear < kLookAhead;
+    float holeStart = -1;
+    for (float d = kGroundStep; d < lane.clear; d += kGroundStep) {
+        const float sx = math::Lerp(p.x, x, std::clamp(d / turnLength, 0.0f, 1.0f));
+        if (Ground(p, sx, p.z + d)) {
+            holeStart = -1;
+        } else if (holeStart < 0) {
+            holeStart = d;
+        } else if (d - holeStart >= kMaxGap) {
+            lane.clear = holeStart - 1;
+            lane.obstacle = false;
+            break;
+        }
+    }
+    return lane;
+}
+
+float Score(const Vector3& p, float x, const Lane& lane) {
+    return lane.clear * 3 - std::fabs(x - p.x) * 0.4f - std::fabs(x) * 0.1f;
+}
+
+}  // namespace
+
+void Autopilot::LateUpdate() {
+    GameManager* manager = GameManager::Instance();
+    Drive(manager ? manager->PlayerCharacter() : nullptr,
+          manager && manager->GetGameState() == GameState::InProgress);
+}
+
+void Autopilot::Drive(Character* runner, bool racing) {
+    CharacterMovement* movement = runner ? runner->GetComponent<CharacterMovement>() : nullptr;
+    auto* touches = runner ? runner->GetComponent<InputController>() : nullptr;
+    if (!racing || !movement || !touches) {
+        Lift();
+        return;
+    }
+    if (!runner->IsActive()) {
+        return;  // dead: hold on until the respawn
+    }
+    if (down_ && !touches->isPressed && ++framesUnpressed_ > 2) {
+        // The press missed the course: lift and press again.
+        Lift();
+        return;
+    }
+    if (++framesSinceDecision_ >= kDecisionFrames) {
+        framesSinceDecision_ = 0;
+        Decide(*runner);
+    }
+    if (waiting_) {
+        Lift();
+        return;
+    }
+    const auto width = static_cast<float>(Input::screenWidth());
+    if (!down_) {
+        // Press on the course in front of the runner.
+        touch_ = {width * 0.5f, static_cast<float>(Input::screenHeight()) * 0.35f};
+        input::InjectTouch(kFinger, touch_, TouchPhase::Began);
+        down_ = true;
+        framesUnpressed_ = 0;
+        return;
+    }
+    // The drag that puts the movement's lateral target on the chosen lane.
+    const float range = movement->maxPositionOffset;
+    const InputData& start = movement->initialInput;
+    float n = range > 0 ? target_ / range - start.characterPosition.x + start.normalizedInput.x : 0;
+    n = std::clamp(n, -1.0f, 1.0f);
+    const Vector2 next{(n + 1) * 0.5f * width, touch_.y};
+    input::InjectTouch(kFinger, next, next == touch_ ? TouchPhase::Stationary : TouchPhase::Moved);
+    touch_ = next;
+}
+
+void Autopilot::Lift() {
+    if (down_) {
+        input::InjectTouch(kFinger, touch_, TouchPhase::Ended);
+        down_ = false;
+    }
+}
+
+void Autopilot::Decide(const Character& runner) {
+    const Vector3 p = runner.transform().position();
+    // Stuck against something the probes cannot steer round (a sponge pushed
+    // into a corner): break away towards the far side for a while.
+    if (p.z > progressZ_ + 0.5f || p.z < progressZ_ - 3) {
+        progressZ_ = p.z;
+        stuckFrames_ = 0;
+    } else if (down_) {
+        stuckFrames_ += kDecisionFrames;
+    }
+    if (breakAwayFrames_ > 0) {
+        breakAwayFrames_ -= kDecisionFrames;
+        waiting_ = false;
+        return;
+    }
+    if (stuckFrames_ >= kStuckFrames) {
+        stuckFrames_ = 0;
+        progressZ_ = p.z;
+        target_ = p.x > 0 ? -kLaneLimit * 0.6f : kLaneLimit * 0.6f;
+        breakAwayFrames_ = kBreakAwayFrames;
+        waiting_ = false;
+        return;
+    }
+    float best = target_;
+    Lane bestLane = Probe(p, target_);
+    // A lane clear as far as the probes look is kept; only a blocked one makes
+    // the autopilot look round the others.
+    if (bestLane.clear < kLookAhead) {
+        float bestScore = Score(p, target_, bestLane) + 1.5f;  // hold unless clearly better
+        for (float x = -kLaneLimit; x <= kLaneLimit; x += kLaneStep) {
+            // A lane that could not beat the best even if clear all the way is not probed.
+            if (Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
+                continue;
+            }
+            const Lane lane = Probe(p, x);
+            const float s = Score(p, x, lane);
+            if (s > bestScore) {
+                best = x;
+                bestScore = s;
+                bestLane = lane;
+            }
+        }
+    }
+    target_ = best;
+    // An obstacle just ahead on every lane: wait for it to move away (sliding
+    // walls, sweeping bars), but never for long.
+    const bool blocked = bestLane.obstacle && bestLane.clear < 3.5f;
+    waitFrames_ = blocked ? waitFrames_ + kDecisionFrames : 0;
+    waiting_ = blocked && waitFrames_ < kMaxWaitFrames;
+}
+
+}  // namespace kivo::app
