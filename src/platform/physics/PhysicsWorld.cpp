@@ -192,6 +192,33 @@ std::optional<RaySpan> SpanOf(const Ray& ray, float maxDistance) {
     return RaySpan{ToBt(ray.origin), ToBt(ray.origin + dir * length), length};
 }
 
+// Wakes the sleeping bodies whose boxes overlap the object's box in the
+// broadphase. Bullet leaves a pair of sleeping or static objects alone, so
+// whatever moves, appears or vanishes next to them must wake them itself.
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object && !object->isStaticOrKinematicObject() && !object->isActive()) {
+            object->activate(true);
+        }
+        return true;
+    }
+};
+
+void WakeAround(btBroadphaseInterface& broadphase, const btCollisionObject& object) {
+    const btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) {
+        return;
+    }
+    WakeCallback callback;
+    broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
+}
+
+// Below these speeds for two seconds a body falls asleep. Bullet's defaults
+// (0.8 m/s, 1 rad/s) would stop a slowly sliding box dead.
+constexpr btScalar kSleepLinearSpeed = 0.1f;
+constexpr btScalar kSleepAngularSpeed = 0.1f;
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -266,6 +293,10 @@ int PhysicsWorld::collisionObjectCount() const {
 
 void PhysicsWorld::SetGravity(const Vector3& value) {
     gravity_ = value;
+    // Bullet hands the new gravity to awake bodies only.
+    for (Rigidbody* b : liveBodies_) {
+        Wake(*b);
+    }
     impl_->world.setGravity(ToBt(value));
 }
 
@@ -286,6 +317,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     for (int i = 0; i < objects.size(); ++i) {
         const PhysicsProxy* p = ProxyOf(objects[i]);
         if (p && (p->layer == layer1 || p->layer == layer2)) {
+            WakeAround(impl_->broadphase, *objects[i]);
             impl_->world.refreshBroadphaseProxy(objects[i]);
         }
     }
@@ -371,6 +403,7 @@ void PhysicsWorld::MakeStatic(Collider& c) {
     object->setActivationState(ISLAND_SLEEPING);
     object->setUserPointer(&c.proxy_);
     impl_->world.addCollisionObject(object.get(), GroupOf(c.proxy_.layer), MaskOf(true));
+    WakeAround(impl_->broadphase, *object);
     c.object_ = std::move(object);
     statics_.push_back(&c);
 }
@@ -419,6 +452,7 @@ void PhysicsWorld::Detach(Collider& c) {
             RebuildShape(*body);
         }
     } else if (c.object_) {
+        WakeAround(impl_->broadphase, *c.object_);
         impl_->world.removeCollisionObject(c.object_.get());
         std::erase(statics_, &c);
     }
@@ -524,7 +558,10 @@ void PhysicsWorld::EnterWorld(Rigidbody& b) {
     b.proxy_.layer = b.gameObject().layer();
     ApplyMassAndFlags(b);
     ApplyFactors(b);
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    // A kinematic body stays awake so that it wakes what it pushes.
+    rb.forceActivationState(b.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+    rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
     rb.clearForces();
     impl_->world.addRigidBody(&rb, GroupOf(b.proxy_.layer), MaskOf(b.detectCollisions_));
     ApplyGravity(b);
@@ -570,6 +607,7 @@ void PhysicsWorld::LeaveWorld(Rigidbody& b) {
         b.storedVelocity_ = ToGlm(rb.getLinearVelocity());
         b.storedAngularVelocity_ = ToGlm(rb.getAngularVelocity());
     }
+    WakeAround(impl_->broadphase, rb);
     impl_->world.removeRigidBody(&rb);
     b.inWorld_ = false;
     std::erase(liveBodies_, &b);
@@ -579,6 +617,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& b) {
     btRigidBody& rb = *b.body_;
     bool wasIn = b.inWorld_;
     if (wasIn) {
+        WakeAround(impl_->broadphase, rb);
         impl_->world.removeRigidBody(&rb);
     }
     b.shapeColliders_.clear();
@@ -677,6 +716,7 @@ void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
 
 void PhysicsWorld::Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation) {
     btRigidBody& rb = *b.body_;
+    WakeAround(impl_->broadphase, rb);
     btTransform pose = ToBt(position, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
@@ -711,6 +751,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
         return;
     }
     if (j.active_) {
+        WakeJoint(j);
         impl_->world.removeConstraint(j.constraint_.get());
     }
     j.constraint_.reset();
@@ -723,6 +764,7 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
 
 void PhysicsWorld::RefreshJoint(Joint& j) {
     if (j.active_) {
+        WakeJoint(j);
         impl_->world.removeConstraint(j.constraint_.get());
         j.active_ = false;
     }
@@ -766,6 +808,7 @@ void PhysicsWorld::RefreshJoint(Joint& j) {
                                      ToBt(j.framePositionB_, j.frameRotationB_));
     impl_->world.addConstraint(j.constraint_.get(), !j.enableCollision_);
     j.active_ = true;
+    WakeJoint(j);
 }
 
 void PhysicsWorld::RefreshJointsOf(const Rigidbody& b) {
@@ -780,10 +823,28 @@ void PhysicsWorld::RefreshJointsOf(const Rigidbody& b) {
 void PhysicsWorld::DropJointsOf(const Rigidbody& b) {
     for (Joint* j : joints_) {
         if (j->active_ && (j->body_ == &b || j->builtConnected_ == &b)) {
+            WakeJoint(*j);
             impl_->world.removeConstraint(j->constraint_.get());
             j->constraint_.reset();
             j->active_ = false;
         }
+    }
+}
+
+void PhysicsWorld::WakeJoint(Joint& j) {
+    if (j.body_) {
+        Wake(*j.body_);
+    }
+    if (j.builtConnected_) {
+        Wake(*j.builtConnected_);
+    }
+}
+
+// --- Sleep --------------------------------------------------------------
+
+void PhysicsWorld::Wake(Rigidbody& b) {
+    if (b.inWorld_ && !b.isKinematic_) {
+        b.body_->activate(true);
     }
 }
 
@@ -812,8 +873,10 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         } else if (!SamePose(p, r, c->placedPosition_, c->placedRotation_)) {
             c->placedPosition_ = p;
             c->placedRotation_ = r;
+            WakeAround(impl_->broadphase, *c->object_);
             c->object_->setWorldTransform(ToBt(p + r * (c->center_ * c->placedScale_), r));
             w.updateSingleAabb(c->object_.get());
+            WakeAround(impl_->broadphase, *c->object_);
         }
     }
     for (Collider* c : changedColliders_) {
@@ -831,12 +894,18 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         Vector3 p = t.position();
         Quaternion r = t.rotation();
         bool movedByCode = !SamePose(p, r, b->lastPosition_, b->lastRotation_);
+        if (movedByCode) {
+            WakeAround(impl_->broadphase, rb);
+        }
         if (b->hasMovePosition_ || b->hasMoveRotation_) {
             Vector3 fromP = movedByCode ? p : ToGlm(rb.getWorldTransform().getOrigin());
             Quaternion fromR = movedByCode ? r : ToGlm(rb.getWorldTransform().getRotation());
             Vector3 toP = b->hasMovePosition_ ? b->movePosition_ : fromP;
             Quaternion toR = b->hasMoveRotation_ ? b->moveRotation_ : fromR;
             b->hasMovePosition_ = b->hasMoveRotation_ = false;
+            if (!movedByCode && !SamePose(toP, toR, fromP, fromR)) {
+                WakeAround(impl_->broadphase, rb);
+            }
             if (b->isKinematic_) {
                 // The step derives the velocity from the previous pose to this one.
                 if (movedByCode) {
@@ -895,6 +964,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
                         1e-5f) {
                     c->localPosition_ = lp;
                     c->localRotation_ = lr;
+                    WakeAround(impl_->broadphase, rb);
                     compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lr));
                 }
             }
@@ -965,6 +1035,21 @@ void PhysicsWorld::CollectTouches() {
                    touches_.end());
 }
 
+bool PhysicsWorld::Resting(const ActivePair& p) const {
+    auto objectOf = [](const Collider& c) -> const btCollisionObject* {
+        if (c.body_ && !c.isTrigger_) {
+            return c.body_->inWorld_ ? c.body_->body_.get() : nullptr;
+        }
+        return c.object_ && c.object_->getBroadphaseHandle() ? c.object_.get() : nullptr;
+    };
+    const btCollisionObject* a = objectOf(*p.a);
+    const btCollisionObject* b = objectOf(*p.b);
+    if (!a || !b || a->isActive() || b->isActive()) {
+        return false;
+    }
+    return !a->isStaticObject() || !b->isStaticObject();
+}
+
 void PhysicsWorld::DiffPairs() {
     nextActive_.clear();
     events_.clear();
@@ -972,6 +1057,12 @@ void PhysicsWorld::DiffPairs() {
     while (i < active_.size() || j < touches_.size()) {
         if (j == touches_.size() || (i < active_.size() && active_[i].key < touches_[j].key)) {
             const ActivePair& p = active_[i++];
+            // Nothing moved between a sleeping body and what it rests on or
+            // in: the pair goes on even if Bullet has no manifold for it.
+            if (Resting(p)) {
+                nextActive_.push_back(p);
+                continue;
+            }
             if (p.trigger && (p.announcedA || p.announcedB)) {
                 Event e{Event::Kind::TriggerExit, p.key, p.a, p.b, {}, {}};
                 e.toA = p.announcedA;

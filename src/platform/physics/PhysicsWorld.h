@@ -33,6 +33,11 @@ class Rigidbody;
 // get OnTriggerExit while it can still be read, after both sides have heard
 // the enter of a pair that began in the same step. Pairs that end because a
 // body stopped detecting collisions end at the next step.
+//
+// A non-kinematic body that has stayed nearly still for a while falls asleep
+// and costs the step (almost) nothing; its touching pairs go on. Whatever
+// moves it, moves or removes what it rests on, or pushes it (an awake body or
+// a kinematic one) wakes it.
 class PhysicsWorld : public SceneSystem {
   public:
     // Surfaces closer than this count as touching (a smaller margin makes a
@@ -123,9 +128,15 @@ class PhysicsWorld : public SceneSystem {
     // Joints.
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
+    void WakeJoint(Joint& j);
     void RefreshJoint(Joint& j);
     void RefreshJointsOf(const Rigidbody& b);
     void DropJointsOf(const Rigidbody& b);
+
+    // Sleep.
+    void Wake(Rigidbody& b);
+    // Both sides of the pair are asleep or static.
+    bool Resting(const ActivePair& p) const;
 
     // The step.
     void SyncBeforeStep(float dt);

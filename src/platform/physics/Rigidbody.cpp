@@ -32,6 +32,7 @@ void Rigidbody::SetMass(float value) {
     mass_ = std::max(value, 1e-7f);
     if (inWorld_ && !isKinematic_) {
         world_->ApplyMassAndFlags(*this);
+        world_->Wake(*this);
     }
 }
 
@@ -46,9 +47,13 @@ void Rigidbody::SetIsKinematic(bool value) {
 }
 
 void Rigidbody::SetUseGravity(bool value) {
+    bool changed = useGravity_ != value;
     useGravity_ = value;
     if (inWorld_) {
         world_->ApplyGravity(*this);
+        if (changed) {
+            world_->Wake(*this);
+        }
     }
 }
 
@@ -71,9 +76,13 @@ void Rigidbody::SetAngularDrag(float value) {
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints value) {
+    bool changed = constraints_ != value;
     constraints_ = value;
     if (inWorld_) {
         world_->ApplyFactors(*this);
+        if (changed) {
+            world_->Wake(*this);
+        }
     }
 }
 
@@ -85,7 +94,11 @@ void Rigidbody::SetVelocity(const Vector3& value) {
     if (!inWorld_) {
         storedVelocity_ = value;
     } else if (!isKinematic_) {
-        body_->setLinearVelocity(ToBt(value) * body_->getLinearFactor());
+        btVector3 v = ToBt(value) * body_->getLinearFactor();
+        if (v != body_->getLinearVelocity()) {
+            body_->setLinearVelocity(v);
+            WakeUp();
+        }
     }
 }
 
@@ -97,7 +110,11 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     if (!inWorld_) {
         storedAngularVelocity_ = value;
     } else if (!isKinematic_) {
-        body_->setAngularVelocity(ToBt(value) * body_->getAngularFactor());
+        btVector3 w = ToBt(value) * body_->getAngularFactor();
+        if (w != body_->getAngularVelocity()) {
+            body_->setAngularVelocity(w);
+            WakeUp();
+        }
     }
 }
 
@@ -140,6 +157,7 @@ void Rigidbody::MovePosition(const Vector3& target) {
     if (inWorld_) {
         movePosition_ = target;
         hasMovePosition_ = true;
+        WakeUp();
     } else {
         transform().SetPosition(target);
     }
@@ -149,6 +167,7 @@ void Rigidbody::MoveRotation(const Quaternion& target) {
     if (inWorld_) {
         moveRotation_ = glm::normalize(target);
         hasMoveRotation_ = true;
+        WakeUp();
     } else {
         transform().SetRotation(target);
     }
@@ -159,6 +178,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         return;
     }
     btVector3 f = ToBt(force);
+    WakeUp();
     switch (mode) {
         case ForceMode::Force:
             body_->applyCentralForce(f);
@@ -180,6 +200,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         return;
     }
     btVector3 t = ToBt(torque);
+    WakeUp();
     btMatrix3x3 inertia = body_->getInvInertiaTensorWorld().inverse();
     switch (mode) {
         case ForceMode::Force:
@@ -195,6 +216,26 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
             body_->setAngularVelocity(body_->getAngularVelocity() + t * body_->getAngularFactor());
             break;
     }
+}
+
+bool Rigidbody::IsSleeping() const {
+    return inWorld_ && !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+    if (world_) {
+        world_->Wake(*this);
+    }
+}
+
+void Rigidbody::Sleep() {
+    if (!inWorld_ || isKinematic_) {
+        return;
+    }
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+    body_->clearForces();
+    body_->setActivationState(ISLAND_SLEEPING);
 }
 
 }  // namespace kivo

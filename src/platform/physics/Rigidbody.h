@@ -102,6 +102,14 @@ class Rigidbody : public Component {
     // The body takes part in the simulation this step (see the class comment).
     bool isSimulated() const { return inWorld_; }
 
+    // A resting non-kinematic body falls asleep: it stays put, untouched by
+    // the solver, until something moves or pushes it (every call here that
+    // changes its motion or pose wakes it).
+    bool IsSleeping() const;
+    void WakeUp();
+    // Stops the body where it is until it is woken.
+    void Sleep();
+
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,0 +1,211 @@
+#include "PhysicsScene.h"
+
+#include <functional>
+
+namespace kivo {
+namespace {
+
+using testing::ContactLog;
+
+class SleepTest : public testing::PhysicsScene {
+  protected:
+    // A crate of 1 x 1 x 1 resting on the table (it lands, then lies still
+    // for longer than it takes to fall asleep).
+    Rigidbody& RestingCrate(const std::string& name = "Crate", float x = 0) {
+        GameObject& o = scene.CreateGameObject(name);
+        o.transform().SetPosition(Vector3(x, 0.6f, 0));
+        auto& body = o.AddComponent<Rigidbody>();
+        o.AddComponent<BoxCollider>();
+        RunSeconds(4);
+        return body;
+    }
+};
+
+TEST_F(SleepTest, ACrateRestingOnATableFallsAsleepAndStaysPut) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    Vector3 at = crate.transform().position();
+    EXPECT_NEAR(at.y, 0.5f, 0.02f);
+    RunSeconds(2);
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_EQ(crate.transform().position(), at);
+}
+
+TEST_F(SleepTest, AFallingOrKinematicBodyDoesNotSleep) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    Rigidbody& falling = Capsule("Falling", Vector3(5, 200, 0));
+    Rigidbody& pusher = Capsule("Pusher", Vector3(-5, 1, 0));
+    pusher.SetIsKinematic(true);
+    RunSeconds(3);
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_FALSE(falling.IsSleeping());
+    EXPECT_FALSE(pusher.IsSleeping());
+}
+
+struct Waker {
+    const char* name;
+    std::function<void(Rigidbody&)> wake;
+};
+
+class WakeTest : public SleepTest, public ::testing::WithParamInterface<Waker> {};
+
+TEST_P(WakeTest, TheCallWakesTheCrateAndItMoves) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    Vector3 at = crate.transform().position();
+    Quaternion facing = crate.transform().rotation();
+    GetParam().wake(crate);
+    RunSeconds(0.1f);
+    EXPECT_FALSE(crate.IsSleeping());
+    float moved = glm::length(crate.transform().position() - at);
+    float turned = glm::angle(crate.transform().rotation() * glm::inverse(facing));
+    EXPECT_TRUE(moved > 0.05f || turned > 0.05f) << moved << " " << turned;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WakeTest,
+    ::testing::Values(
+        Waker{"Velocity", [](Rigidbody& b) { b.SetVelocity(Vector3(3, 0, 0)); }},
+        Waker{"Impulse", [](Rigidbody& b) { b.AddForce(Vector3(0, 0, 3), ForceMode::Impulse); }},
+        Waker{"Force", [](Rigidbody& b) { b.AddForce(Vector3(0, 600, 0)); }},
+        Waker{"Torque",
+              [](Rigidbody& b) { b.AddTorque(Vector3(0, 30, 0), ForceMode::VelocityChange); }},
+        Waker{"MovePosition", [](Rigidbody& b) { b.MovePosition(Vector3(0, 3, 0)); }},
+        Waker{"Teleport", [](Rigidbody& b) { b.SetPosition(Vector3(0, 3, 0)); }},
+        Waker{"TransformMoved", [](Rigidbody& b) { b.transform().SetPosition(Vector3(0, 3, 0)); }},
+        Waker{"Gravity",
+              [](Rigidbody& b) {
+                  b.SetUseGravity(false);
+                  b.SetVelocity(Vector3(0, 0, 0));  // already still: changes nothing
+                  b.scene().GetSystem<PhysicsWorld>().SetGravity(Vector3(0, 9.81f, 0));
+                  b.SetUseGravity(true);
+              }},
+        Waker{"WakeUpAndGravity",
+              [](Rigidbody& b) {
+                  b.scene().GetSystem<PhysicsWorld>().SetGravity(Vector3(0, 9.81f, 0));
+                  b.WakeUp();
+              }}),
+    [](const ::testing::TestParamInfo<Waker>& info) { return std::string(info.param.name); });
+
+TEST_F(SleepTest, AKinematicPusherWakesAndShovesASleepingCrate) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 0));
+    pusher.SetIsKinematic(true);
+    struct Push : Component {
+        Rigidbody* body = nullptr;
+        void FixedUpdate() override {
+            body->MovePosition(body->position() + Vector3(4 * Time::fixedDeltaTime(), 0, 0));
+        }
+    };
+    pusher.gameObject().AddComponent<Push>().body = &pusher;
+    RunSeconds(1.5f);
+    EXPECT_FALSE(crate.IsSleeping());
+    EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
+}
+
+TEST_F(SleepTest, ABodyHittingASleepingCrateWakesIt) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    Rigidbody& ball = Capsule("Ball", Vector3(-4, 1.05f, 0), 5);
+    ball.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    ball.SetVelocity(Vector3(8, 0, 0));
+    RunSeconds(0.5f);
+    EXPECT_GT(crate.transform().position().x, 0.3f);
+}
+
+TEST_F(SleepTest, ACrateOnASleepingCrateFallsWhenTheOneBelowIsTeleportedAway) {
+    Table();
+    Rigidbody& below = RestingCrate("Below");
+    GameObject& o = scene.CreateGameObject("Above");
+    o.transform().SetPosition(Vector3(0, 1.6f, 0));
+    Rigidbody& above = o.AddComponent<Rigidbody>();
+    o.AddComponent<BoxCollider>();
+    RunSeconds(4);
+    ASSERT_TRUE(above.IsSleeping());
+    ASSERT_TRUE(below.IsSleeping());
+    below.SetPosition(Vector3(10, 0.5f, 0));
+    RunSeconds(1);
+    EXPECT_NEAR(above.transform().position().y, 0.5f, 0.05f);
+}
+
+class TableGoneTest : public SleepTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TableGoneTest, ACrateFallsWhenItsTableIsRemovedOrMovedAway) {
+    BoxCollider& table = Box("Shelf", Vector3(0, -0.5f, 0), Vector3(4, 1, 4));
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    if (GetParam()) {
+        table.SetEnabled(false);
+    } else {
+        table.transform().SetPosition(Vector3(0, -0.5f, 10));
+    }
+    RunSeconds(1);
+    EXPECT_LT(crate.transform().position().y, -1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removed, TableGoneTest, ::testing::Bool());
+
+TEST_F(SleepTest, WakingOnTheSameTableBringsNoNewCollisionEnter) {
+    BoxCollider& table = Table();
+    auto& tableLog = table.gameObject().AddComponent<ContactLog>();
+    Rigidbody& crate = RestingCrate();
+    auto& log = crate.gameObject().AddComponent<ContactLog>();
+    ASSERT_TRUE(crate.IsSleeping());
+    ASSERT_EQ(tableLog.Count("hit:Crate"), 1);
+    crate.SetVelocity(Vector3(2, 0, 0));  // slides along the table
+    RunSeconds(0.5f);
+    crate.WakeUp();
+    RunSeconds(0.5f);
+    crate.Sleep();
+    RunSeconds(0.5f);
+    crate.AddForce(Vector3(0, 0, 1), ForceMode::VelocityChange);
+    RunSeconds(4);
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(tableLog.Count("hit:Crate"), 1);
+    EXPECT_EQ(world.touchingPairCount(), 1);
+}
+
+TEST_F(SleepTest, ASleepingBodyInATriggerStaysInsideUntilItLeaves) {
+    Table();
+    BoxCollider& zone = Box("Zone", Vector3(0, 1, 0), Vector3(4, 2, 4), 0, true);
+    auto& zoneLog = zone.gameObject().AddComponent<ContactLog>();
+    Rigidbody& crate = RestingCrate();
+    auto& log = crate.gameObject().AddComponent<ContactLog>();
+    ASSERT_TRUE(crate.IsSleeping());
+    EXPECT_EQ(zoneLog.events, std::vector<std::string>{"enter:Crate"});
+    RunSeconds(2);
+    crate.WakeUp();
+    RunSeconds(3);  // awake, still inside, asleep again
+    ASSERT_TRUE(crate.IsSleeping());
+    EXPECT_EQ(zoneLog.events, std::vector<std::string>{"enter:Crate"});
+    EXPECT_TRUE(log.events.empty());
+
+    crate.SetVelocity(Vector3(6, 0, 0));  // slides out
+    RunSeconds(4);
+    EXPECT_GT(crate.transform().position().x, 3.0f);
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter:Crate", "exit:Crate"}));
+    EXPECT_EQ(log.events, std::vector<std::string>{"exit:Zone"});
+}
+
+TEST_F(SleepTest, ATriggerAppearingAroundASleepingCrateIsEntered) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    ASSERT_TRUE(crate.IsSleeping());
+    BoxCollider& zone = Box("Zone", Vector3(0, 1, 0), Vector3(4, 2, 4), 0, true);
+    auto& zoneLog = zone.gameObject().AddComponent<ContactLog>();
+    auto& log = crate.gameObject().AddComponent<ContactLog>();
+    engine.RunFrames(3);
+    EXPECT_EQ(zoneLog.events, std::vector<std::string>{"enter:Crate"});
+    zone.SetEnabled(false);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
+}
+
+}  // namespace
+}  // namespace kivo
