@@ -435,6 +435,7 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& body) {
     object->setUserPointer(&c.proxy_);
     c.object_ = std::move(object);
     if (body.inWorld_) {
+        Wake(body);
         PlaceTriggers(body);
         impl_->world.addCollisionObject(c.object_.get(), GroupOf(c.proxy_.layer),
                                         MaskOf(body.detectCollisions_));
@@ -707,9 +708,14 @@ void PhysicsWorld::ApplyFactors(Rigidbody& b) {
 
 void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
     const btTransform& pose = b.body_->getWorldTransform();
+    // The triggers of a sleeping body sleep with it.
+    int state = b.IsSleeping() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
     for (Collider* c : b.colliders_) {
         if (c->isTrigger_ && c->object_) {
             c->object_->setWorldTransform(pose * ToBt(c->localPosition_, c->localRotation_));
+            if (c->object_->getActivationState() != state) {
+                c->object_->forceActivationState(state);
+            }
         }
     }
 }

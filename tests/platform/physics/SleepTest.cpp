@@ -207,5 +207,34 @@ TEST_F(SleepTest, ATriggerAppearingAroundASleepingCrateIsEntered) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Zone", "exit:Zone"}));
 }
 
+TEST_F(SleepTest, TheVolumeOfASleepingBodyStillSeesWhatComesIn) {
+    Table();
+    // A block with a volume around it, held above the table (no gravity, no fall).
+    GameObject& block = scene.CreateGameObject("Block");
+    block.transform().SetPosition(Vector3(0, 1.5f, 0));
+    auto& solid = block.AddComponent<BoxCollider>();
+    solid.SetSize(Vector3(1, 1, 1));
+    auto& volume = block.AddComponent<BoxCollider>();
+    volume.SetSize(Vector3(5, 1, 5));
+    volume.SetIsTrigger(true);
+    auto& body = block.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezePositionY |
+                        RigidbodyConstraints::FreezeRotation);
+    auto& log = block.AddComponent<ContactLog>();
+    RunSeconds(3);
+    ASSERT_TRUE(body.IsSleeping());
+    ASSERT_TRUE(log.events.empty());
+
+    Rigidbody& visitor = Capsule("Visitor", Vector3(-6, 1.5f, 0));
+    visitor.SetIsKinematic(true);
+    visitor.MovePosition(Vector3(-2, 1.5f, 0));  // into the volume, clear of the block
+    engine.RunFrames(3);
+    EXPECT_EQ(log.events, std::vector<std::string>{"enter:Visitor"});
+    visitor.MovePosition(Vector3(-6, 1.5f, 0));
+    engine.RunFrames(3);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Visitor", "exit:Visitor"}));
+}
+
 }  // namespace
 }  // namespace kivo
