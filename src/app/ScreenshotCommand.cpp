@@ -21,15 +21,9 @@ void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options) {
 int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err) {
     Engine engine;
     Desktop desktop(engine);
-    WindowOptions window;
     // The picture is drawn offscreen at its own size; the window only holds the context.
-    window.width = 64;
-    window.height = 64;
-    window.hidden = true;
-    window.vsync = false;
-    window.allowOffscreen = true;
     std::string error;
-    if (!desktop.Open(window, &error)) {
+    if (!desktop.Open(WindowOptions::ContextOnly(), &error)) {
         fmt::print(err, "kivo screenshot: cannot draw: {}\n", error);
         return 1;
     }
