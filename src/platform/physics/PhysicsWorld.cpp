@@ -192,9 +192,7 @@ std::optional<RaySpan> SpanOf(const Ray& ray, float maxDistance) {
     return RaySpan{ToBt(ray.origin), ToBt(ray.origin + dir * length), length};
 }
 
-// Wakes the sleeping bodies whose boxes overlap the object's box in the
-// broadphase. Bullet leaves a pair of sleeping or static objects alone, so
-// whatever moves, appears or vanishes next to them must wake them itself.
+// Wakes each sleeping body a broadphase query finds.
 struct WakeCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -204,15 +202,6 @@ struct WakeCallback : btBroadphaseAabbCallback {
         return true;
     }
 };
-
-void WakeAround(btBroadphaseInterface& broadphase, const btCollisionObject& object) {
-    const btBroadphaseProxy* handle = object.getBroadphaseHandle();
-    if (!handle) {
-        return;
-    }
-    WakeCallback callback;
-    broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
-}
 
 // Below these speeds for two seconds a body falls asleep. Bullet's defaults
 // (0.8 m/s, 1 rad/s) would stop a slowly sliding box dead.
@@ -317,7 +306,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     for (int i = 0; i < objects.size(); ++i) {
         const PhysicsProxy* p = ProxyOf(objects[i]);
         if (p && (p->layer == layer1 || p->layer == layer2)) {
-            WakeAround(impl_->broadphase, *objects[i]);
+            WakeAround(*objects[i]);
             impl_->world.refreshBroadphaseProxy(objects[i]);
         }
     }
@@ -403,7 +392,7 @@ void PhysicsWorld::MakeStatic(Collider& c) {
     object->setActivationState(ISLAND_SLEEPING);
     object->setUserPointer(&c.proxy_);
     impl_->world.addCollisionObject(object.get(), GroupOf(c.proxy_.layer), MaskOf(true));
-    WakeAround(impl_->broadphase, *object);
+    WakeAround(*object);
     c.object_ = std::move(object);
     statics_.push_back(&c);
 }
@@ -453,7 +442,7 @@ void PhysicsWorld::Detach(Collider& c) {
             RebuildShape(*body);
         }
     } else if (c.object_) {
-        WakeAround(impl_->broadphase, *c.object_);
+        WakeAround(*c.object_);
         impl_->world.removeCollisionObject(c.object_.get());
         std::erase(statics_, &c);
     }
@@ -608,7 +597,7 @@ void PhysicsWorld::LeaveWorld(Rigidbody& b) {
         b.storedVelocity_ = ToGlm(rb.getLinearVelocity());
         b.storedAngularVelocity_ = ToGlm(rb.getAngularVelocity());
     }
-    WakeAround(impl_->broadphase, rb);
+    WakeAround(rb);
     impl_->world.removeRigidBody(&rb);
     b.inWorld_ = false;
     std::erase(liveBodies_, &b);
@@ -618,7 +607,7 @@ void PhysicsWorld::RebuildShape(Rigidbody& b) {
     btRigidBody& rb = *b.body_;
     bool wasIn = b.inWorld_;
     if (wasIn) {
-        WakeAround(impl_->broadphase, rb);
+        WakeAround(rb);
         impl_->world.removeRigidBody(&rb);
     }
     b.shapeColliders_.clear();
@@ -722,7 +711,7 @@ void PhysicsWorld::PlaceTriggers(Rigidbody& b) {
 
 void PhysicsWorld::Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation) {
     btRigidBody& rb = *b.body_;
-    WakeAround(impl_->broadphase, rb);
+    WakeAround(rb);
     btTransform pose = ToBt(position, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
@@ -854,6 +843,15 @@ void PhysicsWorld::Wake(Rigidbody& b) {
     }
 }
 
+void PhysicsWorld::WakeAround(const btCollisionObject& object) {
+    const btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!anyAsleep_ || !handle) {
+        return;
+    }
+    WakeCallback callback;
+    impl_->broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
+}
+
 // --- The step -----------------------------------------------------------
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -879,10 +877,10 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         } else if (!SamePose(p, r, c->placedPosition_, c->placedRotation_)) {
             c->placedPosition_ = p;
             c->placedRotation_ = r;
-            WakeAround(impl_->broadphase, *c->object_);
+            WakeAround(*c->object_);
             c->object_->setWorldTransform(ToBt(p + r * (c->center_ * c->placedScale_), r));
             w.updateSingleAabb(c->object_.get());
-            WakeAround(impl_->broadphase, *c->object_);
+            WakeAround(*c->object_);
         }
     }
     for (Collider* c : changedColliders_) {
@@ -901,7 +899,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         Quaternion r = t.rotation();
         bool movedByCode = !SamePose(p, r, b->lastPosition_, b->lastRotation_);
         if (movedByCode) {
-            WakeAround(impl_->broadphase, rb);
+            WakeAround(rb);
         }
         if (b->hasMovePosition_ || b->hasMoveRotation_) {
             Vector3 fromP = movedByCode ? p : ToGlm(rb.getWorldTransform().getOrigin());
@@ -910,7 +908,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
             Quaternion toR = b->hasMoveRotation_ ? b->moveRotation_ : fromR;
             b->hasMovePosition_ = b->hasMoveRotation_ = false;
             if (!movedByCode && !SamePose(toP, toR, fromP, fromR)) {
-                WakeAround(impl_->broadphase, rb);
+                WakeAround(rb);
             }
             if (b->isKinematic_) {
                 // The step derives the velocity from the previous pose to this one.
@@ -970,7 +968,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
                         1e-5f) {
                     c->localPosition_ = lp;
                     c->localRotation_ = lr;
-                    WakeAround(impl_->broadphase, rb);
+                    WakeAround(rb);
                     compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lr));
                 }
             }
@@ -983,9 +981,14 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
 }
 
 void PhysicsWorld::SyncAfterStep() {
+    anyAsleep_ = false;
     for (Rigidbody* b : liveBodies_) {
         if (b->isKinematic_) {
             continue;
+        }
+        if (b->body_->getActivationState() == ISLAND_SLEEPING) {
+            anyAsleep_ = true;
+            continue;  // stays where it fell asleep
         }
         const btTransform& pose = b->body_->getWorldTransform();
         Vector3 p = ToGlm(pose.getOrigin());

@@ -10,6 +10,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
+class btCollisionObject;
+
 namespace kivo {
 
 class Collider;
@@ -135,6 +137,10 @@ class PhysicsWorld : public SceneSystem {
 
     // Sleep.
     void Wake(Rigidbody& b);
+    // Wakes the sleeping bodies whose boxes overlap the object's box in the
+    // broadphase. Bullet leaves a pair of sleeping or static objects alone, so
+    // whatever moves, appears or vanishes next to them must wake them itself.
+    void WakeAround(const btCollisionObject& object);
     // Both sides of the pair are asleep or static.
     bool Resting(const ActivePair& p) const;
 
@@ -175,6 +181,7 @@ class PhysicsWorld : public SceneSystem {
     std::vector<DeferredExit> deferredExits_;
     int sendDepth_ = 0;
     bool flushing_ = false;
+    bool anyAsleep_ = false;  // some body slept after the last step (or was put to sleep)
     std::vector<Collider*> changedColliders_;  // scratch of the step
     std::vector<Rigidbody*> changedBodies_;
 };
