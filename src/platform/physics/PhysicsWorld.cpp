@@ -192,15 +192,18 @@ std::optional<RaySpan> SpanOf(const Ray& ray, float maxDistance) {
     return RaySpan{ToBt(ray.origin), ToBt(ray.origin + dir * length), length};
 }
 
-// Wakes each sleeping body a broadphase query finds.
-struct WakeCallback : btBroadphaseAabbCallback {
+// The sleeping objects a broadphase query finds: bodies, and the triggers
+// that sleep with their bodies.
+struct SleeperCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (object && !object->isStaticOrKinematicObject() && !object->isActive()) {
-            object->activate(true);
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsProxy* p = ProxyOf(object);
+        if (p && p->body && p->dynamic && object->getActivationState() == ISLAND_SLEEPING) {
+            sleepers.push_back(p->body);
         }
         return true;
     }
+    std::vector<Rigidbody*> sleepers;
 };
 
 // Below these speeds for two seconds a body falls asleep. Bullet's defaults
@@ -848,8 +851,11 @@ void PhysicsWorld::WakeAround(const btCollisionObject& object) {
     if (!anyAsleep_ || !handle) {
         return;
     }
-    WakeCallback callback;
+    SleeperCallback callback;
     impl_->broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
+    for (Rigidbody* b : callback.sleepers) {
+        Wake(*b);
+    }
 }
 
 // --- The step -----------------------------------------------------------

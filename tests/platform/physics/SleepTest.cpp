@@ -234,6 +234,13 @@ TEST_F(SleepTest, TheVolumeOfASleepingBodyStillSeesWhatComesIn) {
     visitor.MovePosition(Vector3(-6, 1.5f, 0));
     engine.RunFrames(3);
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Visitor", "exit:Visitor"}));
+
+    RunSeconds(3);
+    ASSERT_TRUE(body.IsSleeping());
+    Box("Post", Vector3(2, 1.5f, 0), Vector3(0.5f, 3, 0.5f));  // in the volume only
+    engine.RunFrames(3);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"enter:Visitor", "exit:Visitor", "enter:Post"}));
 }
 
 }  // namespace
