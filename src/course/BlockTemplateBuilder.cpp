@@ -168,8 +168,11 @@ void AddSponge(GameObject& root, const SpongeDesign& design) {
     body.SetDrag(kSpongeDrag);
     body.SetAngularDrag(kSpongeDrag);
     body.SetUseGravity(false);
+    // Free to turn about the vertical, so a runner that meets it off-centre
+    // swings it aside and slips past instead of pushing it ahead.
     body.SetConstraints(RigidbodyConstraints::FreezePositionY |
-                        RigidbodyConstraints::FreezeRotation);
+                        RigidbodyConstraints::FreezeRotationX |
+                        RigidbodyConstraints::FreezeRotationZ);
 }
 
 void AddJewel(GameObject& root, const JewelDesign& design) {
