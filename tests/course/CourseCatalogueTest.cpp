@@ -251,8 +251,8 @@ TEST(CourseCatalogueTest, ShippedBlocksFitTogether) {
 }
 
 // Bots look ahead along the course with rays PROBE_HEIGHT above their feet
-// (the table top): every obstacle that blocks or kills reaches that height at
-// some point of its motion, and every deadly volume lying on the running
+// (the table top): every obstacle that blocks or kills reaches that height
+// across its whole width at some point of its motion, and every deadly volume lying on the running
 // surface (a zapper strip) has a deadly obstacle in front of it at that height,
 // across its whole width, within the forward probe's reach.
 TEST(CourseCatalogueTest, ShippedHazardsAreInSightOfTheBotsProbes) {
@@ -265,23 +265,62 @@ TEST(CourseCatalogueTest, ShippedHazardsAreInSightOfTheBotsProbes) {
         Engine engine;
         GameObject& copy = engine.scene().Instantiate(
             *catalogue->FindBlock(id)->block.blockTemplate, {0, 0, 0}, math::Identity());
-        std::map<const Obstacle*, bool> seen;
+        // Each blocking or deadly obstacle, with points across its width
+        // (relative to its position) that a forward probe has met at some
+        // frame of its motion.
+        struct Sight {
+            bool reaches = false;
+            std::vector<float> xs;
+            std::vector<bool> met;
+        };
+        std::map<const Obstacle*, Sight> seen;
         for (const Obstacle* o : copy.GetComponentsInChildren<Obstacle>()) {
-            if (o->isDeadlyForPlayer || o->BlocksMovement()) {
-                seen[o] = false;
+            if (!(o->isDeadlyForPlayer || o->BlocksMovement())) {
+                continue;
             }
+            Sight& sight = seen[o];
+            float minX = 1e9f, maxX = -1e9f;
+            for (const Collider* c : o->gameObject().GetComponents<Collider>()) {
+                if (!c->isTrigger()) {
+                    minX = std::min(minX, c->bounds().min().x);
+                    maxX = std::max(maxX, c->bounds().max().x);
+                }
+            }
+            const float x0 = o->transform().position().x;
+            for (float x = minX + 0.25f; x <= maxX - 0.25f + 1e-4f; x += 0.25f) {
+                sight.xs.push_back(x - x0);
+            }
+            sight.met.assign(sight.xs.size(), false);
         }
         for (int frame = 0; frame < 4 * 60; ++frame) {
             engine.RunFrames(1);
-            for (auto& [o, reaches] : seen) {
+            for (auto& [o, sight] : seen) {
+                float minZ = 1e9f, maxZ = -1e9f;
                 for (const Collider* c : o->gameObject().GetComponents<Collider>()) {
                     const Bounds b = c->bounds();
-                    reaches = reaches || (b.min().y <= kHeight && b.max().y >= kHeight);
+                    sight.reaches = sight.reaches || (b.min().y <= kHeight && b.max().y >= kHeight);
+                    minZ = std::min(minZ, b.min().z);
+                    maxZ = std::max(maxZ, b.max().z);
+                }
+                if (frame % 10 != 0) {
+                    continue;
+                }
+                const float x0 = o->transform().position().x;
+                for (size_t i = 0; i < sight.xs.size(); ++i) {
+                    for (const RaycastHit& hit : Physics::RaycastAll(
+                             {x0 + sight.xs[i], kHeight, minZ - 1}, math::kForward, maxZ - minZ + 2,
+                             1 << BlockTemplateBuilder::OBSTACLE_LAYER)) {
+                        sight.met[i] = sight.met[i] || hit.gameObject() == &o->gameObject();
+                    }
                 }
             }
         }
-        for (const auto& [o, reaches] : seen) {
-            EXPECT_TRUE(reaches) << id << ": " << o->gameObject().name;
+        for (const auto& [o, sight] : seen) {
+            EXPECT_TRUE(sight.reaches) << id << ": " << o->gameObject().name;
+            for (size_t i = 0; i < sight.xs.size(); ++i) {
+                EXPECT_TRUE(sight.met[i])
+                    << id << ": " << o->gameObject().name << " is not seen at x " << sight.xs[i];
+            }
         }
         for (const DeathBoxPiece* strip : copy.GetComponentsInChildren<DeathBoxPiece>()) {
             const DeathBoxDesign& d = strip->design;
