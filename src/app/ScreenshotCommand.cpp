@@ -12,7 +12,6 @@ namespace kivo::app {
 void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options) {
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
-    engine.onInput = [] { input::BeginFrame(); };
     SceneChoice choice = options.choice;
     choice.autoStart = true;
     LoadChosenScene(engine, choice);

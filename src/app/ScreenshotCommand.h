@@ -16,10 +16,8 @@ struct ScreenshotOptions {
 };
 
 // Loads the picture's scene into `engine` as the screenshot command shows it:
-// at the picture's size, the game starting its race by itself, and the input
-// taken each frame from injected touches (the autopilot's), since no window
-// events are polled while the frames are drawn offscreen. Throws when the
-// scene is not registered.
+// at the picture's size, the game starting its race by itself. Throws when
+// the scene is not registered.
 void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options);
 
 // `kivo screenshot`: runs the scene `frames` frames of 1/60 s and saves the

@@ -40,6 +40,8 @@ TEST_F(AutopilotTest, TheAutopilotRunsThePlayersRunnerAlongTheCourseOfAStartedRa
         SystemTracker::ClearAll();
         input::Reset();
         Engine engine;
+        // As the picture's frames run (Desktop::RenderFramesToPng).
+        engine.onInput = [] { input::BeginFrame(); };
         ScreenshotOptions shot;
         shot.width = 540;
         shot.height = 1170;

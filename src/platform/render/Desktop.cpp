@@ -132,6 +132,9 @@ bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::st
     bool ok = false;
     bool rendered = false;
     frames = std::max(frames, 1);
+    // No window events for a picture, but touches injected by code still
+    // reach the frames, as in Run.
+    engine_.onInput = [] { input::BeginFrame(); };
     for (int i = 0; i < frames; ++i) {
         if (i == frames - 1) {
             engine_.onRender = [&] {
@@ -143,6 +146,7 @@ bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::st
         }
         engine_.Frame(Engine::kHeadlessFrameTime);
     }
+    engine_.onInput = nullptr;
     engine_.onRender = nullptr;
     if (!rendered && error) {
         *error = "the frame was not rendered";

@@ -78,6 +78,20 @@ bool Near(const Color& a, const Color& b) {
            std::fabs(a.b - b.b) < 0.08f;
 }
 
+// Counts the touches each frame's Update sees.
+struct TouchProbe : Component {
+    std::vector<int> seen;
+    void Update() override { seen.push_back(Input::touchCount()); }
+};
+
+TEST_F(RendererTest, TouchesInjectedByCodeReachThePicturesFrames) {
+    auto& probe = engine.scene().CreateGameObject("Probe").AddComponent<TouchProbe>();
+    input::InjectTouch(3, {10, 10}, TouchPhase::Began);
+    Render(2, 32, 32);
+    EXPECT_EQ(probe.seen, (std::vector<int>{1, 1}));  // began, then held
+    input::Reset();
+}
+
 TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     RenderSettings::Of(engine.scene()).fog = false;
     GameObject& eye = engine.scene().CreateGameObject("Camera");
