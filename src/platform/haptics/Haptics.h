@@ -6,7 +6,7 @@ namespace kivo {
 
 // The device's haptic engine. Desktop and headless builds have none: a pulse
 // is only recorded for any HapticsCapture that is alive (tests).
-enum class HapticPulse { Short, Long, HeavyImpact };
+enum class HapticPulse { Short, Long };
 
 class Haptics {
   public:
@@ -22,7 +22,6 @@ class HapticsCapture {
     HapticsCapture& operator=(const HapticsCapture&) = delete;
 
     const std::vector<HapticPulse>& pulses() const { return pulses_; }
-    void Clear() { pulses_.clear(); }
 
   private:
     friend class Haptics;
