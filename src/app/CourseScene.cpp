@@ -2,15 +2,13 @@
 
 #include <memory>
 
+#include "app/DevStage.h"
 #include "characters/SkinCatalogue.h"
 #include "course/CourseCatalogue.h"
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
 
 namespace kivo::app {
 
@@ -22,16 +20,7 @@ void BuildCourseScene(Scene& scene, const std::string& blockId) {
     if (!design) {
         throw AssetError("course/blocks/" + blockId + ".json", "", "no such block");
     }
-    RenderSettings::Of(scene) = RenderSettings(scene);
-    GameObject& sun = scene.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({50, 125, 0});
-    sun.AddComponent<Light>();
-    Material floor = Material::Lit(Color::FromHex(0xd8ccf6));
-    floor.rim = 0;
-    floor.gloss = 0;
-    GameObject& ground = scene.CreateGameObject("Floor");
-    ground.transform().SetPosition({0, -10.5f, 0});
-    ground.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Plane, {600, 0, 600}, 0, 0}, floor);
+    DressDevStage(scene, {50, 125, 0}, Color::FromHex(0xd8ccf6), 600, {0, -10.5f, 0});
 
     scene.Instantiate(*catalogue->FindBlock(blockId)->block.blockTemplate, {0, 0, 0},
                       math::Identity());

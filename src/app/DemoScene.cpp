@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/DevStage.h"
 #include "platform/base/Random.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/time/Time.h"
 
 namespace kivo::app {
@@ -247,23 +246,13 @@ GameObject& BuildRunner(Scene& scene, const RunnerLook& look, const Vector3& pos
 }  // namespace
 
 void BuildDemoScene(Scene& scene, int level) {
-    RenderSettings& look = RenderSettings::Of(scene);
-    look = RenderSettings(scene);
-
-    GameObject& sun = scene.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({50, 125, 0});
-    sun.AddComponent<Light>();
-
     const std::vector<Color> palette = {Color::FromHex(0xffc2d4), Color::FromHex(0xb8f2e6),
                                         Color::FromHex(0xfff1b6), Color::FromHex(0xc9d7ff)};
     for (int i = 0; i < kTables; ++i) {
         BuildTable(scene, i, static_cast<float>(i) * (kTableLength + kTableGap),
                    palette[static_cast<size_t>(i + level - 1) % palette.size()]);
     }
-    Material floor = Material::Lit(Color::FromHex(0xd8ccf6));
-    floor.rim = 0;
-    floor.gloss = 0;
-    Part(scene, nullptr, "Floor", Shape(MeshShape::Plane, {600, 0, 600}), floor, {0, -10.5f, 150});
+    DressDevStage(scene, {50, 125, 0}, Color::FromHex(0xd8ccf6), 600, {0, -10.5f, 150});
     BuildObstacles(scene);
 
     const RunnerLook looks[] = {

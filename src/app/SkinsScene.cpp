@@ -2,31 +2,20 @@
 
 #include <string>
 
+#include "app/DevStage.h"
 #include "characters/SkinBuilder.h"
 #include "characters/SkinCatalogue.h"
 #include "platform/base/Enum.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NameTag.h"
-#include "platform/render/RenderSettings.h"
 
 namespace kivo::app {
 
 void BuildSkinsScene(Scene& scene, const char* state) {
-    RenderSettings::Of(scene) = RenderSettings(scene);
-    GameObject& sun = scene.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({45, 160, 0});
-    sun.AddComponent<Light>();
-
-    Material floor = Material::Lit(Color::FromHex(0xf6e7f0));
-    floor.rim = 0;
-    floor.gloss = 0;
-    GameObject& ground = scene.CreateGameObject("Floor");
-    ground.transform().SetPosition({0, 0, 0});
-    ground.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Plane, {60, 0, 60}, 0, 0}, floor);
+    DressDevStage(scene, {45, 160, 0}, Color::FromHex(0xf6e7f0), 60, {0, 0, 0});
 
     // The back row stands on a step.
     constexpr float kStepHeight = 0.7f;
