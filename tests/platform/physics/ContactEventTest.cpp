@@ -42,13 +42,7 @@ TEST_F(ContactEventTest, SlidingAcrossTablesTouchesEachOnce) {
     }
     Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
     body.SetConstraints(RigidbodyConstraints::FreezeRotation);
-    struct Slide : Component {
-        Rigidbody* body = nullptr;
-        void FixedUpdate() override {
-            body->MovePosition(body->position() + Vector3(0, 0, 8 * Time::fixedDeltaTime()));
-        }
-    };
-    body.gameObject().AddComponent<Slide>().body = &body;
+    body.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 8);
     RunSeconds(2.6f);  // about 20 units
     ASSERT_GT(body.transform().position().z, 19.0f);
     for (ContactLog* log : logs) {
@@ -67,12 +61,6 @@ TEST_P(TriggerPassTest, EnterAndExitFireOnceEachForABodyPassingThrough) {
     Rigidbody& body = Capsule("Runner", Vector3(0, 1, 0));
     body.SetUseGravity(false);
     auto& log = body.gameObject().AddComponent<ContactLog>();
-    struct Mover : Component {
-        Rigidbody* body = nullptr;
-        void FixedUpdate() override {
-            body->MovePosition(body->position() + Vector3(0, 0, 5 * Time::fixedDeltaTime()));
-        }
-    };
     switch (GetParam()) {
         case Drive::Velocity:
             body.SetVelocity(Vector3(0, 0, 5));
@@ -82,7 +70,7 @@ TEST_P(TriggerPassTest, EnterAndExitFireOnceEachForABodyPassingThrough) {
             body.SetIsKinematic(true);
             [[fallthrough]];
         case Drive::MovePosition:
-            body.gameObject().AddComponent<Mover>().body = &body;
+            body.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 5);
             break;
     }
     RunSeconds(1.2f);  // 6 units: inside the volume

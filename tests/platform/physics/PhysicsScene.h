@@ -17,6 +17,15 @@
 
 namespace kivo::testing {
 
+// Moves its object's body at `velocity` with MovePosition every physics step.
+struct SteadyMove : Component {
+    Vector3 velocity{0, 0, 0};
+    void FixedUpdate() override {
+        Rigidbody* body = GetComponent<Rigidbody>();
+        body->MovePosition(body->position() + velocity * Time::fixedDeltaTime());
+    }
+};
+
 // Records the contact hooks its object receives, as "enter:Other",
 // "exit:Other" and "hit:Other".
 struct ContactLog : Component {

@@ -97,14 +97,7 @@ TEST_F(RagdollTest, RestingLimbsAreSeparateBodiesOutsideTheSimulation) {
 
 TEST_F(RagdollTest, RestingLimbsFollowTheRunnerAndTouchNothing) {
     auto& log = hips->AddComponent<ContactLog>();
-    auto* root = runner->GetComponent<Rigidbody>();
-    struct Run : Component {
-        Rigidbody* body = nullptr;
-        void FixedUpdate() override {
-            body->MovePosition(body->position() + Vector3(0, 0, 10 * Time::fixedDeltaTime()));
-        }
-    };
-    runner->AddComponent<Run>().body = root;
+    runner->AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 10);
     RunSeconds(1);
     Vector3 p = runner->transform().position();
     EXPECT_GT(p.z, 9.0f);

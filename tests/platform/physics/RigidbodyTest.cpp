@@ -208,13 +208,7 @@ TEST_F(RigidbodyTest, KinematicMovePositionShovesADynamicBody) {
     Rigidbody& ball = Capsule("Ball", Vector3(0, 1, 0));
     Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 0));
     pusher.SetIsKinematic(true);
-    struct Push : Component {
-        Rigidbody* body = nullptr;
-        void FixedUpdate() override {
-            body->MovePosition(body->position() + Vector3(4 * Time::fixedDeltaTime(), 0, 0));
-        }
-    };
-    pusher.gameObject().AddComponent<Push>().body = &pusher;
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(4, 0, 0);
     RunSeconds(1.5f);
     EXPECT_NEAR(pusher.transform().position().x, -3 + 6, 0.1f);
     EXPECT_GT(ball.transform().position().x, pusher.transform().position().x + 0.8f);

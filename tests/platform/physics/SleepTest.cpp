@@ -96,13 +96,7 @@ TEST_F(SleepTest, AKinematicPusherWakesAndShovesASleepingCrate) {
     ASSERT_TRUE(crate.IsSleeping());
     Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 0));
     pusher.SetIsKinematic(true);
-    struct Push : Component {
-        Rigidbody* body = nullptr;
-        void FixedUpdate() override {
-            body->MovePosition(body->position() + Vector3(4 * Time::fixedDeltaTime(), 0, 0));
-        }
-    };
-    pusher.gameObject().AddComponent<Push>().body = &pusher;
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(4, 0, 0);
     RunSeconds(1.5f);
     EXPECT_FALSE(crate.IsSleeping());
     EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
