@@ -33,10 +33,16 @@ constexpr const char* kBlock = R"({"block": {"difficulty": 2}, "template": {
       {"type": "botSpawner", "name": "Spawner", "position": [0, 0, -10], "shouldPlaceCharacter": true,
        "chanceToSpawnBotOnEachPosition": 0.75, "spawnPoints": [[-3, 0, 0], [3, 0, 1]]}]}})";
 
-TEST(BlockTemplateBuilderTest, BuildsOneNamedChildPerPiece) {
+// A catalogue that holds kBlock as "hammer", its templates made by `builder`.
+std::shared_ptr<const CourseCatalogue> HammerCatalogue(
+    const BlockTemplateBuilder& builder = BlockTemplateBuilder()) {
     CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
     files["blocks/hammer.json"] = kBlock;
-    auto catalogue = CourseCatalogue::Parse(files);
+    return CourseCatalogue::Parse(files, builder);
+}
+
+TEST(BlockTemplateBuilderTest, BuildsOneNamedChildPerPiece) {
+    auto catalogue = HammerCatalogue();
     Engine engine;
     GameObject& copy =
         engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
@@ -95,9 +101,7 @@ TEST(BlockTemplateBuilderTest, BuildsOneNamedChildPerPiece) {
 }
 
 TEST(BlockTemplateBuilderTest, PiecesCarryTheirColliders) {
-    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
-    files["blocks/hammer.json"] = kBlock;
-    auto catalogue = CourseCatalogue::Parse(files);
+    auto catalogue = HammerCatalogue();
     Engine engine;
     GameObject& copy =
         engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
@@ -181,13 +185,11 @@ TEST(BlockTemplateBuilderTest, GroundThatRunnersStandOnLiesOnTheTableLayer) {
 struct CustomSpawner : BotSpawner {};
 
 TEST(BlockTemplateBuilderTest, GameSuppliesItsOwnSpawner) {
-    CourseCatalogue::Files files = testing::FixtureFiles(testing::CatalogueJson({{"hard_a"}}));
-    files["blocks/hammer.json"] = kBlock;
     BlockTemplateBuilder builder;
     builder.botSpawnerFactory = [](GameObject& o) -> BotSpawner& {
         return o.AddComponent<CustomSpawner>();
     };
-    auto catalogue = CourseCatalogue::Parse(files, builder);
+    auto catalogue = HammerCatalogue(builder);
     Engine engine;
     GameObject& copy =
         engine.scene().Instantiate(*catalogue->FindBlock("hammer")->block.blockTemplate);
