@@ -228,9 +228,7 @@ void TuneStoreController(StoreController& store, const std::filesystem::path& tu
 }
 
 std::filesystem::path DefaultTuningFile() {
-    const char* folder = std::getenv("KIVO_ASSETS_DIR");
-    std::filesystem::path assets = folder && *folder ? folder : KIVO_DEFAULT_ASSETS_DIR;
-    return assets / "tuning.json";
+    return Assets::Path("tuning.json");
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {

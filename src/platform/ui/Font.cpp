@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/assets/Assets.h"
 #include "platform/base/Format.h"
 
 namespace kivo::ui {
@@ -131,12 +132,7 @@ std::vector<std::string> Font::SearchFolders() {
     if (const char* dir = std::getenv("KIVO_FONT_DIR"); dir && *dir) {
         folders.emplace_back(dir);
     }
-    if (const char* dir = std::getenv("KIVO_ASSETS_DIR"); dir && *dir) {
-        folders.push_back(std::string(dir) + "/fonts");
-    }
-#ifdef KIVO_DEFAULT_ASSETS_DIR
-    folders.push_back(std::string(KIVO_DEFAULT_ASSETS_DIR) + "/fonts");
-#endif
+    folders.push_back(Assets::Path("fonts").string());
     for (const char* dir :
          {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
           "/usr/share/fonts/truetype", "/usr/local/share/fonts"}) {
