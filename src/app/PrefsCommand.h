@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/Preferences.h"
+#include "platform/prefs/PreferencesStore.h"
 
 namespace kivo::app {
 

@@ -1,105 +1,21 @@
 #pragma once
 
-// Persistent preferences: int, float and string values by text key.
-//
-// A store is one SQLite database, "prefs.db" in the data folder, with one table
-// prefs(key, type, value). The journal is a write-ahead log with
-// synchronous=NORMAL: every write is its own autocommit statement and is in the
-// log when the call returns, so it survives the process being killed; a power
-// cut can lose the last writes but never corrupts the file.
-//
-// Checkpoints (copying the log back into the database) cost an fsync, so they
-// are kept off the writing calls: the store checkpoints when it is opened and
-// closed, the game calls Preferences::Checkpoint() at quiet moments (between
-// levels), and an automatic checkpoint runs only once the log holds
-// kSafetyCheckpointFrames frames, as a bound for a run that never checkpoints.
-//
-// Used from the frame thread only.
-
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <string_view>
-#include <variant>
-#include <vector>
-
-namespace kivo {
-
-// In the order of PrefEntry's value alternatives.
-enum class PrefType { Int, Float, String };
-
-// The text of a type as stored and listed: "int", "float", "string".
-std::string_view PrefTypeText(PrefType type);
-
-struct PrefEntry {
-    std::string key;
-    std::variant<int, float, std::string> value;
-
-    PrefType type() const { return static_cast<PrefType>(value.index()); }
-    bool operator==(const PrefEntry&) const = default;
-};
-
-// No store can be opened at the requested place.
-class PreferencesError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-class PreferencesStore {
-  public:
-    static constexpr const char* kFileName = "prefs.db";
-    static constexpr int kSafetyCheckpointFrames = 10000;
-
-    // Opens folder/prefs.db, creating it when missing. A file that cannot be
-    // opened as a store or is damaged (not a database, failing its quick check,
-    // another schema) is renamed to "prefs.db.corrupt-<UTC time>" together with
-    // its log files, reported with Log::Error, and a fresh store is created.
-    // Throws PreferencesError when no store can be opened in the folder, or
-    // when the file is locked by another process (it is then left untouched).
-    static std::unique_ptr<PreferencesStore> Open(const std::filesystem::path& folder);
-    // A fresh empty store that lives in memory only.
-    static std::unique_ptr<PreferencesStore> OpenInMemory();
-
-    ~PreferencesStore();
-    PreferencesStore(const PreferencesStore&) = delete;
-    PreferencesStore& operator=(const PreferencesStore&) = delete;
-
-    // Each returns true once the value is stored; a failure is logged as an
-    // error and returns false. A write replaces the key's value and type.
-    bool SetInt(std::string_view key, int value);
-    bool SetFloat(std::string_view key, float value);
-    bool SetString(std::string_view key, std::string_view value);
-
-    // The stored value, or `def` when the key is absent or holds another type.
-    int GetInt(std::string_view key, int def) const;
-    float GetFloat(std::string_view key, float def) const;
-    std::string GetString(std::string_view key, std::string_view def) const;
-
-    // Every entry, sorted by key (byte order).
-    std::vector<PrefEntry> Entries() const;
-
-    // A passive checkpoint: copies the log into the database without waiting
-    // for other connections. Returns false (and logs) on failure.
-    bool Checkpoint();
-    // Runs SQLite's full integrity check; true when it reports "ok".
-    bool CheckIntegrity() const;
-
-    // The database file; empty for an in-memory store.
-    const std::filesystem::path& path() const;
-
-  private:
-    struct Impl;
-    explicit PreferencesStore(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
-};
-
 // The game's preferences: a static facade over the current store.
 //
 // The application opens the file store of its data folder with Open(). Until a
 // store is opened (and after Close()) the facade uses an in-memory store, so
 // game code and its tests run without a file; a test that wants a clean slate
 // calls OpenInMemory().
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prefs/PreferencesStore.h"
+
+namespace kivo {
+
 class Preferences {
   public:
     // Makes folder/prefs.db the current store. On failure the error is logged,

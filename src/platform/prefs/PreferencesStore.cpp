@@ -1,0 +1,486 @@
+#include "platform/prefs/PreferencesStore.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "platform/base/Log.h"
+
+namespace kivo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "KIVO" in the database header marks a file as ours.
+constexpr int kApplicationId = 0x4B49564F;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 1000;
+constexpr int kJournalSizeLimit = 1 << 20;
+
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  type TEXT NOT NULL,"
+    "  value NOT NULL,"
+    "  CHECK ((type = 'int' AND typeof(value) = 'integer')"
+    "      OR (type = 'float' AND typeof(value) = 'real')"
+    "      OR (type = 'string' AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = {};"
+    "PRAGMA user_version = {};"
+    "COMMIT;";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kSelect = "SELECT type, value FROM prefs WHERE key = ?1";
+constexpr const char* kList = "SELECT key, type, value FROM prefs ORDER BY key";
+
+// Companion files that belong to a database and move with it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+using Value = std::variant<int, float, std::string>;
+
+// string_view::data() may be null for an empty view; SQLite would bind NULL.
+const char* TextData(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+// A failure to open: `damaged` when the file itself is unusable (so moving it
+// aside helps), otherwise a condition of the place (locked, unwritable, ...).
+struct OpenFailure {
+    bool damaged;
+    std::string reason;
+};
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return fmt::format("{} (code {})", text, rc);
+}
+
+// Prepared statements are reset when the guard goes out of scope, so a
+// statement never holds a read transaction open between calls.
+class StatementReset {
+  public:
+    explicit StatementReset(sqlite3_stmt* s) : s_(s) {}
+    ~StatementReset() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+// The value of a row's (type, value) columns, or nothing for a row that does
+// not hold what its type says.
+std::optional<Value> ReadValue(sqlite3_stmt* s, int typeColumn, int valueColumn) {
+    auto type = reinterpret_cast<const char*>(sqlite3_column_text(s, typeColumn));
+    if (!type) {
+        return std::nullopt;
+    }
+    std::string_view t(type);
+    int storage = sqlite3_column_type(s, valueColumn);
+    if (t == "int" && storage == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(s, valueColumn);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return Value(std::in_place_index<0>, static_cast<int>(v));
+    }
+    if (t == "float" && storage == SQLITE_FLOAT) {
+        return Value(std::in_place_index<1>,
+                     static_cast<float>(sqlite3_column_double(s, valueColumn)));
+    }
+    if (t == "string" && storage == SQLITE_TEXT) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, valueColumn));
+        int bytes = sqlite3_column_bytes(s, valueColumn);
+        return Value(std::in_place_index<2>, std::string(text, static_cast<size_t>(bytes)));
+    }
+    return std::nullopt;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+}
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+fs::path WithSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path r = p;
+    r += suffix;
+    return r;
+}
+
+// Renames the database and its companion files to "<name>.corrupt-<stamp>"
+// (plus "-2", "-3", ... when that name is taken). Returns the new name.
+fs::path MoveAside(const fs::path& file) {
+    std::string base = ".corrupt-" + UtcStamp();
+    fs::path aside = WithSuffix(file, base);
+    for (int n = 2; Exists(aside) || Exists(WithSuffix(aside, "-wal")); ++n) {
+        aside = WithSuffix(file, base + "-" + std::to_string(n));
+    }
+    fs::rename(file, aside);
+    for (const char* companion : kCompanions) {
+        fs::path from = WithSuffix(file, companion);
+        if (Exists(from)) {
+            fs::rename(from, WithSuffix(aside, companion));
+        }
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct PreferencesStore::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* list = nullptr;
+    fs::path path;
+
+    ~Impl() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(select);
+        sqlite3_finalize(list);
+        if (db) {
+            sqlite3_close_v2(db);
+        }
+    }
+
+    // Opens `file` (":memory:" when empty) and makes it a ready store.
+    std::optional<OpenFailure> Connect(const fs::path& file);
+
+    std::optional<OpenFailure> Fail(int rc) const {
+        return OpenFailure{IsDamage(rc), ErrorText(db, rc)};
+    }
+    int Exec(const char* sql) const { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    int PragmaInt(const char* sql, int* out) const;
+    std::optional<OpenFailure> Validate(bool* needsSchema) const;
+
+    bool Write(std::string_view key, PrefType type, const Value& value);
+    std::optional<Value> Read(std::string_view key) const;
+};
+
+int PreferencesStore::Impl::PragmaInt(const char* sql, int* out) const {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            *out = sqlite3_column_int(s, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+// Checks an existing file without writing to it: a quick check of its pages,
+// then that it is one of ours (or empty) with the prefs table as we create it.
+std::optional<OpenFailure> PreferencesStore::Impl::Validate(bool* needsSchema) const {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+    }
+    std::string check =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) {
+        return Fail(rc);
+    }
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');
+        return OpenFailure{true, "quick check failed: " + check};
+    }
+
+    // columns: how many the prefs table has; matching: how many of them are
+    // key, type, value in that order.
+    int applicationId = 0, objects = 0, version = 0, columns = 0, matching = 0;
+    if ((rc = PragmaInt("PRAGMA application_id", &applicationId)) != SQLITE_OK ||
+        (rc = PragmaInt("SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK ||
+        (rc = PragmaInt("PRAGMA user_version", &version)) != SQLITE_OK ||
+        (rc = PragmaInt("SELECT count(*) FROM pragma_table_info('prefs')", &columns)) !=
+            SQLITE_OK ||
+        (rc = PragmaInt("SELECT count(*) FROM pragma_table_info('prefs') WHERE "
+                        "(cid, name) IN (VALUES (0, 'key'), (1, 'type'), (2, 'value'))",
+                        &matching)) != SQLITE_OK) {
+        return Fail(rc);
+    }
+    if (applicationId == 0 && objects == 0) {
+        *needsSchema = true;
+        return std::nullopt;
+    }
+    if (applicationId != kApplicationId) {
+        return OpenFailure{true, "not a preferences database (another schema)"};
+    }
+    if (version != kSchemaVersion) {
+        return OpenFailure{true, fmt::format("unknown schema version {}", version)};
+    }
+    if (columns == 0) {
+        *needsSchema = true;
+        return std::nullopt;
+    }
+    if (columns != 3 || matching != 3) {
+        return OpenFailure{true, "the prefs table has another schema"};
+    }
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file) {
+    path = file;
+    bool inMemory = file.empty();
+    bool existed = !inMemory && Exists(file);
+    std::string name = inMemory ? ":memory:" : file.string();
+    int rc =
+        sqlite3_open_v2(name.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        // SQLite cannot open what is there (a directory, an unreadable file):
+        // the file is unusable as a store.
+        bool damaged = existed && (IsDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN);
+        return OpenFailure{damaged, ErrorText(db, rc)};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Until the file is known to be good, closing must not checkpoint a log
+    // into it or delete the log.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    bool needsSchema = !existed;
+    if (existed) {
+        if (auto failure = Validate(&needsSchema)) {
+            return failure;
+        }
+    }
+
+    if (!inMemory) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+        }
+        std::string mode =
+            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "";
+        sqlite3_finalize(s);
+        if (rc != SQLITE_ROW) {
+            return Fail(rc);
+        }
+        if (mode != "wal") {
+            Log::Warning("Preferences: {} stays in journal mode {} (no write-ahead log here)",
+                         file.string(), mode);
+        }
+        std::string pragmas = fmt::format(
+            "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = {}; "
+            "PRAGMA journal_size_limit = {};",
+            kSafetyCheckpointFrames, kJournalSizeLimit);
+        if ((rc = Exec(pragmas.c_str())) != SQLITE_OK) {
+            return Fail(rc);
+        }
+    }
+    if (needsSchema &&
+        (rc = Exec(
+             fmt::format(fmt::runtime(kCreateSchema), kApplicationId, kSchemaVersion).c_str())) !=
+            SQLITE_OK) {
+        Exec("ROLLBACK");
+        return Fail(rc);
+    }
+    for (auto [sql, stmt] : {std::pair{kUpsert, &upsert}, {kSelect, &select}, {kList, &list}}) {
+        rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            return Fail(rc);
+        }
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!inMemory) {
+        // Fold a log left by an earlier run (or a crash) into the file now,
+        // rather than at some write later.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    return std::nullopt;
+}
+
+bool PreferencesStore::Impl::Write(std::string_view key, PrefType type, const Value& value) {
+    StatementReset reset(upsert);
+    sqlite3_bind_text(upsert, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::string_view typeText = PrefTypeText(type);
+    sqlite3_bind_text(upsert, 2, typeText.data(), static_cast<int>(typeText.size()), SQLITE_STATIC);
+    switch (type) {
+        case PrefType::Int:
+            sqlite3_bind_int(upsert, 3, std::get<0>(value));
+            break;
+        case PrefType::Float:
+            sqlite3_bind_double(upsert, 3, std::get<1>(value));
+            break;
+        case PrefType::String: {
+            const std::string& text = std::get<2>(value);
+            sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+    int rc = sqlite3_step(upsert);
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preferences: could not store \"{}\": {}", key, ErrorText(db, rc));
+        return false;
+    }
+    return true;
+}
+
+std::optional<Value> PreferencesStore::Impl::Read(std::string_view key) const {
+    StatementReset reset(select);
+    sqlite3_bind_text(select, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+        return ReadValue(select, 0, 1);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preferences: could not read \"{}\": {}", key, ErrorText(db, rc));
+    }
+    return std::nullopt;
+}
+
+std::string_view PrefTypeText(PrefType type) {
+    switch (type) {
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
+    }
+    return "?";
+}
+
+PreferencesStore::PreferencesStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreferencesStore::~PreferencesStore() = default;
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& folder) {
+    fs::path file = folder / kFileName;
+    auto impl = std::make_unique<Impl>();
+    std::optional<OpenFailure> failure = impl->Connect(file);
+    if (failure && failure->damaged) {
+        impl.reset();
+        fs::path aside;
+        try {
+            aside = MoveAside(file);
+        } catch (const fs::filesystem_error& e) {
+            throw PreferencesError(
+                fmt::format("cannot open preferences {}: {}; moving it aside failed: {}",
+                            file.string(), failure->reason, e.code().message()));
+        }
+        Log::Error("Preferences: {} is not usable ({}); moved it to {} and started a fresh store",
+                   file.string(), failure->reason, aside.string());
+        impl = std::make_unique<Impl>();
+        failure = impl->Connect(file);
+    }
+    if (failure) {
+        throw PreferencesError(
+            fmt::format("cannot open preferences {}: {}", file.string(), failure->reason));
+    }
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
+    auto impl = std::make_unique<Impl>();
+    if (auto failure = impl->Connect({})) {
+        throw PreferencesError("cannot open an in-memory preferences store: " + failure->reason);
+    }
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
+}
+
+bool PreferencesStore::SetInt(std::string_view key, int value) {
+    return impl_->Write(key, PrefType::Int, Value(std::in_place_index<0>, value));
+}
+
+bool PreferencesStore::SetFloat(std::string_view key, float value) {
+    return impl_->Write(key, PrefType::Float, Value(std::in_place_index<1>, value));
+}
+
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    return impl_->Write(key, PrefType::String, Value(std::in_place_index<2>, value));
+}
+
+int PreferencesStore::GetInt(std::string_view key, int def) const {
+    auto v = impl_->Read(key);
+    return v && v->index() == 0 ? std::get<0>(*v) : def;
+}
+
+float PreferencesStore::GetFloat(std::string_view key, float def) const {
+    auto v = impl_->Read(key);
+    return v && v->index() == 1 ? std::get<1>(*v) : def;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view def) const {
+    auto v = impl_->Read(key);
+    return v && v->index() == 2 ? std::get<2>(std::move(*v)) : std::string(def);
+}
+
+std::vector<PrefEntry> PreferencesStore::Entries() const {
+    std::vector<PrefEntry> entries;
+    sqlite3_stmt* s = impl_->list;
+    StatementReset reset(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        if (auto value = ReadValue(s, 1, 2)) {
+            entries.push_back({std::move(k), std::move(*value)});
+        } else {
+            Log::Warning("Preferences: skipping \"{}\", its value does not match its type", k);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Preferences: could not list the entries: {}", ErrorText(impl_->db, rc));
+    }
+    return entries;
+}
+
+bool PreferencesStore::Checkpoint() {
+    if (impl_->path.empty()) {
+        return true;
+    }
+    int rc =
+        sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error("Preferences: checkpoint failed: {}", ErrorText(impl_->db, rc));
+        return false;
+    }
+    return true;
+}
+
+bool PreferencesStore::CheckIntegrity() const {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(impl_->db, "PRAGMA integrity_check", -1, &s, nullptr);
+    bool ok = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW &&
+              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok" &&
+              sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    return ok;
+}
+
+const fs::path& PreferencesStore::path() const {
+    return impl_->path;
+}
+
+}  // namespace kivo
