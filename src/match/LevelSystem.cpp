@@ -14,6 +14,10 @@ namespace {
 using Levels = GameDataRepository<LevelSystemEvent>;
 }
 
+int LevelSystem::ClampLevel(long long level) {
+    return static_cast<int>(std::clamp<long long>(level, kMinLevel, kMaxLevel));
+}
+
 void LevelSystem::Awake() {
     if (gameProgressViewHolder) {
         gameProgressView_ = gameProgressViewHolder->GetComponent<IGameProgressView>();
@@ -22,10 +26,10 @@ void LevelSystem::Awake() {
         levelProgressView_ = levelProgressViewHolder->GetComponent<ILevelProgressView>();
     }
     if (shoudOverrideCurrentLevelOnStart) {
-        currentLevel_ = currentLevelOnStartOverride;
+        currentLevel_ = ClampLevel(currentLevelOnStartOverride);
         Levels::SaveInt(LevelSystemEvent::CurrentLevel, currentLevel_);
     } else {
-        currentLevel_ = Levels::GetInt(LevelSystemEvent::CurrentLevel, 1);
+        currentLevel_ = ClampLevel(Levels::GetInt(LevelSystemEvent::CurrentLevel, 1));
     }
     UpdateStrip();
     GameEventsSystem<LevelSystemEvent, Character*>::Instance().Subscribe(
@@ -61,12 +65,13 @@ void LevelSystem::GameStarted(Character* character, float distanceToFinish) {
     distanceToFinish_ = distanceToFinish;
     characterStartPosition_ = character ? character->transform().position().z : 0;
     int c = currentLevelData_.level;
-    if (c + 1 <= 0) {
+    int next = ClampLevel(c + 1LL);
+    if (next <= 0) {
         return;
     }
     if (levelProgressView_ && levelProgressViewHolder) {
         levelProgressView_->Setup(currentLevelData_,
-                                  {c + 1, LevelSystemHelper::GetItemType(c + 1, c), false});
+                                  {next, LevelSystemHelper::GetItemType(next, c), false});
     }
 }
 
@@ -81,7 +86,7 @@ void LevelSystem::Update() {
 }
 
 void LevelSystem::SaveCurrentLevelProgress() {
-    ++currentLevel_;
+    currentLevel_ = ClampLevel(currentLevel_ + 1LL);
     Levels::SaveInt(LevelSystemEvent::CurrentLevel, currentLevel_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "match/IGameProgressView.h"
 #include "match/ILevelProgressView.h"
 #include "match/LevelData.h"
@@ -17,6 +19,12 @@ class Character;
 class LevelSystem : public Component {
   public:
     static constexpr int LEVELS_COUNT_IN_SEQUENCE = 6;
+    // The level numbers the game counts within: progress stops at kMaxLevel,
+    // and a stored level beyond either bound reads as that bound, so the
+    // strip's sequence around any level stays within int.
+    static constexpr int kMaxLevel = std::numeric_limits<int>::max() - 2 * LEVELS_COUNT_IN_SEQUENCE;
+    static constexpr int kMinLevel = -kMaxLevel;
+    static int ClampLevel(long long level);
 
     Ref<GameObject> gameProgressViewHolder;
     Ref<GameObject> levelProgressViewHolder;
@@ -24,7 +32,7 @@ class LevelSystem : public Component {
     int currentLevelOnStartOverride = 10;
 
     int CurrentLevel() const { return currentLevel_; }
-    void SetCurrentLevel(int level) { currentLevel_ = level; }
+    void SetCurrentLevel(int level) { currentLevel_ = ClampLevel(level); }
     const LevelData& currentLevelData() const { return currentLevelData_; }
     bool isGameInProgress() const { return isGameInProgress_; }
 
@@ -33,7 +41,7 @@ class LevelSystem : public Component {
     // Advances and stores the level, refreshes the strip and raises the int
     // LevelSystemEvent::LevelCompleted with the new level.
     void LevelCompleted();
-    // The next level, stored at once.
+    // The next level (kMaxLevel stays), stored at once.
     void SaveCurrentLevelProgress();
 
     void Awake() override;

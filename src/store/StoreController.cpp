@@ -117,13 +117,17 @@ void StoreController::UpdateCurrentCharactersOpenState(int newLevel) {
     std::vector<CharacterType> types = GetArrayOfCharacterTypesWith(OpenMethod::Levels);
     const auto& thresholds = characterForLevelPriceProgression;
     for (size_t i = 0;
-         i < thresholds.size() && newLevel + adsLevels_ >= thresholds[i] && i < types.size(); ++i) {
+         i < thresholds.size() &&
+         LevelSystem::ClampLevel(static_cast<long long>(newLevel) + adsLevels_) >= thresholds[i] &&
+         i < types.size();
+         ++i) {
         Characters::SaveBool(types[i], true);
     }
 }
 
 int StoreController::GetCurrentLevel() const {
-    return (levelSystem_ ? levelSystem_->CurrentLevel() : 1) + adsLevels_;
+    return LevelSystem::ClampLevel(
+        static_cast<long long>(levelSystem_ ? levelSystem_->CurrentLevel() : 1) + adsLevels_);
 }
 
 void StoreController::GetCurrentCharacterProgress(int currentLevel, CharacterType& characterType,

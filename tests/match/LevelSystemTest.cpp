@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "characters/Character.h"
@@ -175,6 +176,42 @@ TEST_F(LevelSystemTest, NonPositiveStoredLevelIsLoggedAndShownCompleted) {
     Create();
     EXPECT_TRUE(log.Contains(LogLevel::Info, "GetLevelDataFor returned invalid level data!"));
     EXPECT_EQ(Strip(strip->setups[0]), "-5C -4C -3C -2C -1C 0C*");
+}
+
+// Stored levels at and beyond the ends of int: the level saturates at the
+// highest level instead of wrapping, and the strip and the bar stay in range.
+TEST_F(LevelSystemTest, LevelArithmeticSaturatesAtTheHighestLevel) {
+    constexpr int kMax = LevelSystem::kMaxLevel;
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        int loaded;
+        int afterCompletion;
+    };
+    const Case cases[] = {
+        {kIntMax, kMax, kMax},
+        {kMax, kMax, kMax},
+        {kMax - 1, kMax - 1, kMax},
+        {std::numeric_limits<int>::min(), LevelSystem::kMinLevel, LevelSystem::kMinLevel + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SystemTracker::ClearAll();
+        Preferences::SetInt("CurrentLevel", c.stored);
+        LevelSystem& system = Create();
+        EXPECT_EQ(system.CurrentLevel(), c.loaded);
+        Character& runner = Runner(false);
+        system.GameStarted(&runner, 100);
+        Finish(runner);
+        EXPECT_EQ(system.CurrentLevel(), c.afterCompletion);
+        EXPECT_EQ(Preferences::GetInt("CurrentLevel", 0), c.afterCompletion);
+        for (const LevelData& d : strip->setups.back()) {
+            EXPECT_LE(d.level, kIntMax - LevelSystem::LEVELS_COUNT_IN_SEQUENCE);
+        }
+        for (const auto& [current, next] : bar->setups) {
+            EXPECT_GE(next.level, current.level);
+        }
+    }
 }
 
 TEST_F(LevelSystemTest, TheBarFollowsTheRunnerFromItsStartToTheFinish) {
