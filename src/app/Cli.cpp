@@ -3,18 +3,44 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "app/CourseCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
+#include "match/LevelSystem.h"
 
 namespace kivo::app {
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+// A seed is a whole number of 0 to 2^64-1, written in decimal digits only: a
+// minus sign or a value out of range is an error, never wrapped or clamped.
+const CLI::Validator kSeedValue(
+    [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+            return fmt::format("a seed is a whole number from 0 to {}, got \"{}\"",
+                               std::numeric_limits<uint64_t>::max(), text);
+        }
+        return {};
+    },
+    "SEED");
+
+const CLI::Validator kFolderName(
+    [](std::string& text) -> std::string {
+        return text.empty() ? "the data folder must be named (an empty name was given)" : "";
+    },
+    "DIR");
+
+const CLI::Range kLevelNumber(1, LevelSystem::kMaxLevel);
 
 // `kivo play` and `kivo screenshot`; `kivo` alone plays as well.
 struct DesktopCommands {
@@ -25,8 +51,8 @@ struct DesktopCommands {
 };
 
 void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
-    command->add_option("--level", choice.level, "Level to show")->check(CLI::PositiveNumber);
-    command->add_option("--seed", choice.seed, "Seed of the random generator");
+    command->add_option("--level", choice.level, "Level to show")->check(kLevelNumber);
+    command->add_option("--seed", choice.seed, "Seed of the random generator")->check(kSeedValue);
     command->add_option("--scene", choice.scene,
                         "Scene to show: Game (the default), Demo, Skins, Skins/Run, Skins/Win, "
                         "Skins/Opening, Course/<block> (a block of assets/course/blocks)");
@@ -40,7 +66,9 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
     d.playCommand->add_option("--height", d.play.height, "Window height")
         ->check(CLI::Range(64, 8192));
     d.playCommand->add_flag("--fullscreen", d.play.fullscreen, "Fill the screen");
-    d.playCommand->add_option("--data-dir", d.play.dataDir, "Data folder")->type_name("DIR");
+    d.playCommand->add_option("--data-dir", d.play.dataDir, "Data folder")
+        ->check(kFolderName)
+        ->type_name("DIR");
     AddSceneOptions(d.playCommand, d.play.choice);
 
     d.shotCommand = app.add_subcommand("screenshot", "Render a frame to a PNG file");
@@ -66,26 +94,34 @@ int RunCli(int argc, char** argv) {
     PrefsOptions prefsOptions;
     CLI::App* prefs =
         app.add_subcommand("prefs", "List every stored preference with its type and value");
-    prefs->add_option("--data-dir", prefsOptions.dataDir, "Data folder")->type_name("DIR");
+    prefs->add_option("--data-dir", prefsOptions.dataDir, "Data folder")
+        ->check(kFolderName)
+        ->type_name("DIR");
     prefs->add_flag("--json", prefsOptions.json, "Print one JSON object (key -> value)");
 
     CourseOptions courseOptions;
     CLI::App* course =
         app.add_subcommand("course", "Print the block sequence the level generator builds");
-    auto* levelOption = course->add_option("--level", courseOptions.level, "Level number");
+    auto* levelOption =
+        course->add_option("--level", courseOptions.level, "Level number")->check(kLevelNumber);
     course
         ->add_option("--levels", courseOptions.levels,
                      "Levels A-B generated in turn (skip counters carry over)")
         ->type_name("A-B")
         ->excludes(levelOption);
-    course->add_option("--seed", courseOptions.seed, "Seed of the shared random generator");
+    course->add_option("--seed", courseOptions.seed, "Seed of the shared random generator")
+        ->check(kSeedValue);
     course->add_flag("--json", courseOptions.json, "Print one JSON object");
 
     SimOptions simOptions;
     CLI::App* sim = app.add_subcommand("sim", "Play levels headless with an autopilot");
-    sim->add_option("--levels", simOptions.levels, "Levels to play")->check(CLI::PositiveNumber);
-    sim->add_option("--seed", simOptions.seed, "Seed of the shared random generator");
-    sim->add_option("--data-dir", simOptions.dataDir, "Data folder")->type_name("DIR");
+    sim->add_option("--levels", simOptions.levels, "Levels to play")
+        ->check(CLI::Range(1, kMaxSimLevels));
+    sim->add_option("--seed", simOptions.seed, "Seed of the shared random generator")
+        ->check(kSeedValue);
+    sim->add_option("--data-dir", simOptions.dataDir, "Data folder")
+        ->check(kFolderName)
+        ->type_name("DIR");
     sim->add_flag("--json", simOptions.json, "Print one JSON object");
 
     try {

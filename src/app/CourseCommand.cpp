@@ -10,6 +10,7 @@
 #include "course/BotSpawner.h"
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
+#include "match/LevelSystem.h"
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/base/Random.h"
@@ -97,7 +98,9 @@ std::vector<CourseLevelReport> GenerateCourseReports(const CourseCatalogue& cata
     }
 
     std::vector<CourseLevelReport> reports;
-    for (int level = first; level <= last; ++level) {
+    // Counted in a wider type so a range ending at the top of int ends.
+    for (long long next = first; next <= last; ++next) {
+        const int level = static_cast<int>(next);
         LogCapture capture;
         LevelGenerationData data = generator->GenerateLevel(level);
         CourseLevelReport report = Report(*generator, catalogue, level, data);
@@ -224,6 +227,11 @@ int RunCourseCommand(const CourseOptions& options, std::FILE* out, std::FILE* er
             fmt::print(err, "kivo course: at most {} levels at once\n", kMaxLevels);
             return kUsageError;
         }
+    }
+    if (first < 1 || last > LevelSystem::kMaxLevel) {
+        fmt::print(err, "kivo course: levels run from 1 to {}, got {}\n", LevelSystem::kMaxLevel,
+                   first < 1 ? first : last);
+        return kUsageError;
     }
     if (options.seed) {
         Random::InitState(*options.seed);

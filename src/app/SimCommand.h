@@ -9,6 +9,9 @@
 
 namespace kivo::app {
 
+// The most levels one run plays.
+inline constexpr int kMaxSimLevels = 1000000;
+
 struct SimOptions {
     int levels = 1;
     std::optional<uint64_t> seed;  // seeds the shared random generator

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "course/CourseCatalogue.h"
@@ -88,6 +89,16 @@ using testing::Outcome;
 
 Outcome RunCommand(const CourseOptions& options) {
     return testing::RunWithCapturedOutput(RunCourseCommand, options);
+}
+
+// A range that ends at the top of int ends (its counter would wrap).
+TEST(CourseCommandTest, ARangeEndingAtTheTopOfIntEnds) {
+    auto catalogue = FixtureCatalogue();
+    constexpr int kTop = std::numeric_limits<int>::max();
+    auto reports = GenerateCourseReports(*catalogue, kTop - 1, kTop);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].level, kTop - 1);
+    EXPECT_EQ(reports[1].level, kTop);
 }
 
 TEST(CourseCommandTest, ShippedContentWithASeedRepeats) {
