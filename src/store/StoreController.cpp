@@ -1,12 +1,15 @@
 #include "store/StoreController.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameLoop.h"
+#include "match/GameManager.h"
 #include "match/LevelData.h"
 #include "match/LevelSystem.h"
+#include "platform/base/Random.h"
 #include "services/VibroControllerHelper.h"
 
 namespace kivo {
@@ -171,8 +174,13 @@ std::string StoreController::GetIconForCharacterType(CharacterType characterType
 }
 
 CharacterType StoreController::GetLastSelectedCharacter() const {
-    return static_cast<CharacterType>(
-        GameDataRepository<GameDataKeys>::GetInt(GameDataKeys::LastSelectedCharacter, 0));
+    const int stored =
+        GameDataRepository<GameDataKeys>::GetInt(GameDataKeys::LastSelectedCharacter, 0);
+    // A stored number that names no character reads as the default.
+    if (stored < 0 || stored >= EnumInt(CharacterType::NONE)) {
+        return CharacterType::Pepper;
+    }
+    return static_cast<CharacterType>(stored);
 }
 
 StoreItemViewState StoreController::GetCharacterState(CharacterType type) const {
@@ -180,6 +188,86 @@ StoreItemViewState StoreController::GetCharacterState(CharacterType type) const 
         return StoreItemViewState::Open;
     }
     return StoreItemViewState::Closed;
+}
+
+std::vector<CharacterType> StoreController::GetCharacterTypesListInState(bool isOpenned) const {
+    const StoreItemViewState wanted =
+        isOpenned ? StoreItemViewState::Open : StoreItemViewState::Closed;
+    std::vector<CharacterType> types;
+    for (CharacterType t : GetCharacterTypes()) {
+        if (GetCharacterState(t) == wanted) {
+            types.push_back(t);
+        }
+    }
+    return types;
+}
+
+bool StoreController::HasCharacterToOpenForAds() const {
+    CharacterType waiting;
+    return GetDelayedCharacter(waiting);
+}
+
+bool StoreController::HasCharacterToOpenForCoins() const {
+    return !GetArrayOfCharacterTypesWith(StoreItemViewState::Closed, OpenMethod::Coins).empty();
+}
+
+bool StoreController::HasCharacterToOpenForLevels() const {
+    return !GetArrayOfCharacterTypesWith(StoreItemViewState::Closed, OpenMethod::Levels).empty();
+}
+
+bool StoreController::CanOpenCharacterForCoins(int coins) const {
+    return HasCharacterToOpenForCoins() && coins >= GetNextPriceForRandomCharacter();
+}
+
+float StoreController::GetProgressForCharacter(CharacterType type) const {
+    if (GetCharacterState(type) == StoreItemViewState::Open) {
+        return 1;
+    }
+    CharacterType inProgress;
+    float progress;
+    GetCurrentCharacterProgress(GetCurrentLevel(), inProgress, progress);
+    return inProgress == type ? progress : 0;
+}
+
+bool StoreController::TryGetRandomCharacterToOpen(CharacterType& nextCharacterType) const {
+    nextCharacterType = defaultCharacterType;
+    std::vector<CharacterType> candidates =
+        GetArrayOfCharacterTypesWith(StoreItemViewState::Closed, OpenMethod::Coins);
+    if (candidates.empty()) {
+        return false;
+    }
+    // [0, count - 1): the last candidate comes only when it is the only one.
+    const int k = Random::Range(0, static_cast<int>(candidates.size()) - 1);
+    nextCharacterType = candidates[static_cast<size_t>(k)];
+    return true;
+}
+
+bool StoreController::OpenRandomCharacter() {
+    CharacterType drawn;
+    if (!TryGetRandomCharacterToOpen(drawn)) {
+        return false;
+    }
+    GameManager* manager = GameManager::Instance();
+    if (!manager) {
+        throw std::logic_error("OpenRandomCharacter needs the game manager's coins");
+    }
+    const int price = GetNextPriceForRandomCharacter();
+    const int coins = manager->Coins();
+    if (coins < price) {
+        return false;
+    }
+    manager->SetCoins(std::max(coins - price, 0));
+    OpenCharacter(drawn);
+    return true;
+}
+
+void StoreController::OnStoreShowed() {
+    CharacterType type;
+    float progress;
+    GetCurrentCharacterProgress(GetCurrentLevel(), type, progress);
+    GameEventsSystem<StoreControllerEvent, CharacterProgress>::Instance().Raise(
+        StoreControllerEvent::OnCharacterProgressUpdated, CharacterProgress(type, progress));
+    TypeBus::Instance().Raise(StoreControllerEvent::OnCharacterOpenned, GetLastSelectedCharacter());
 }
 
 std::vector<CharacterType> StoreController::GetArrayOfCharacterTypesWith(
@@ -219,6 +307,14 @@ int StoreController::GetPriceFromList(const std::vector<int>& pricesList,
         return pricesList[n];
     }
     return pricesList.back();
+}
+
+int StoreController::GetNextPriceForRandomCharacter() const {
+    return GetPriceFromList(characterForCoinsPriceProgression, OpenMethod::Coins);
+}
+
+int StoreController::GetNextPriceForAdsInStore() const {
+    return GetPriceFromList(coinsForAdsProgression, OpenMethod::Coins);
 }
 
 int StoreController::GetCurrentCharacterAdsSpeedUp() const {

@@ -11,8 +11,10 @@ namespace kivo {
 
 class LevelSystem;
 
-// The characters of the store: which are open, how those that open by levels
-// progress, what the result screen shows. Open and claim flags live in the
+// The characters of the store: which are open, how each opens (level
+// thresholds, a random purchase for coins, a claim through an advertisement),
+// what the next one costs, how far the player is towards the next level
+// character and which one is selected. Open and claim flags live in the
 // persistent store and are read from it every time.
 class StoreController : public Component {
   public:
@@ -25,6 +27,18 @@ class StoreController : public Component {
     std::vector<int> coinsForAdsProgression;
     std::vector<int> progressForAdsProgression;
 
+    const std::vector<StoreGroupData>& StoreGroupDatas() const { return storeGroupDatas; }
+    void SetStoreGroupDatas(std::vector<StoreGroupData> groups) {
+        storeGroupDatas = std::move(groups);
+    }
+
+    // Announces the progress towards the next level character, then reopens the
+    // stored selection (the store screen scrolls to it). Each time the store is shown.
+    void OnStoreShowed();
+    bool CanOpenCharacterForCoins(int coins) const;
+    // 1 for an open character; the level rule's progress for the character in
+    // progress; else 0.
+    float GetProgressForCharacter(CharacterType type) const;
     // The level of the level system plus the levels bought with advertisements.
     int GetCurrentLevel() const;
     // The character in progress at `currentLevel` by the level thresholds, and
@@ -34,11 +48,24 @@ class StoreController : public Component {
     // Empty when no group holds the type.
     std::string GetIconForCharacterType(CharacterType characterType) const;
     CharacterType GetLastSelectedCharacter() const;
+    // Every character in `isOpenned`'s state, in value order.
+    std::vector<CharacterType> GetCharacterTypesListInState(bool isOpenned) const;
+    bool HasCharacterToOpenForAds() const;
+    bool HasCharacterToOpenForCoins() const;
+    bool HasCharacterToOpenForLevels() const;
+    // Pays the next price for a random closed coin character and opens it;
+    // false, changing nothing, without a candidate or enough coins.
+    bool OpenRandomCharacter();
+    // Open (also waiting for its claim, or with debug_shouldOpenAll) or Closed.
     StoreItemViewState GetCharacterState(CharacterType type) const;
     std::vector<CharacterType> GetArrayOfCharacterTypesWith(StoreItemViewState state,
                                                             OpenMethod openMethod) const;
-    int GetPriceFromList(const std::vector<int>& pricesList, OpenMethod openMethod) const;
+    int GetNextPriceForRandomCharacter() const;
+    int GetNextPriceForAdsInStore() const;
     int GetCurrentCharacterAdsSpeedUp() const;
+    // Entry n of the list for n open characters of the method, the last entry
+    // for none or past the end.
+    int GetPriceFromList(const std::vector<int>& pricesList, OpenMethod openMethod) const;
     void UpdatedAdsLevel(int adsLevels) { adsLevels_ = adsLevels; }
 
     // Stores the open flag and the claim flag (`delayed`), then announces it.
@@ -55,6 +82,7 @@ class StoreController : public Component {
   private:
     static std::string ClaimKey(CharacterType type);
     std::vector<CharacterType> GetArrayOfCharacterTypesWith(OpenMethod openMethod) const;
+    bool TryGetRandomCharacterToOpen(CharacterType& nextCharacterType) const;
     void OpenCharacter(CharacterType type);
     void UpdateCurrentCharactersOpenState(int newLevel);
     void OnFirstLaunch(bool isFirstLaunch);
