@@ -20,6 +20,7 @@
 #include "platform/render/DevOverlay.h"
 #include "platform/time/Engine.h"
 #include "store/CharacterIcons.h"
+#include "store/StoreContent.h"
 #include "store/StoreController.h"
 
 namespace kivo::app {
@@ -53,7 +54,7 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
 int CreateCharacterIcons(Renderer& renderer) {
     const auto start = std::chrono::steady_clock::now();
     StoreController store;
-    TuneStoreController(store, DefaultTuningFile());
+    StoreContent::Load(StoreContent::DefaultFile()).ApplyTo(store);
     const auto sprites = CharacterIcons::CreateAll(renderer, store, SkinCatalogue::Shipped());
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

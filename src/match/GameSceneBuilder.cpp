@@ -41,6 +41,7 @@
 #include "services/AdsController.h"
 #include "services/SoundManager.h"
 #include "services/VibroController.h"
+#include "store/StoreContent.h"
 #include "store/StoreController.h"
 
 namespace kivo {
@@ -76,26 +77,8 @@ void Tune(Tuning::Section t, LevelSystem& c) {
 }
 
 void Tune(Tuning::Section t, StoreController& c) {
-    t.Read("defaultCharacterType", c.defaultCharacterType);
     t.Read("debug_shouldClearCharacterProgress", c.debug_shouldClearCharacterProgress);
     t.Read("debug_shouldOpenAll", c.debug_shouldOpenAll);
-    t.ReadObjects("storeGroupDatas", [&c](Tuning::Section& g) {
-        StoreGroupData group;
-        g.Read("groupName", group.groupName);
-        g.Read("groupColor", group.groupColor);
-        g.ReadObjects("characterDatas", [&group](Tuning::Section& d) {
-            CharacterData data;
-            d.Read("type", data.type);
-            d.Read("icon", data.icon);
-            group.characterDatas.push_back(data);
-        });
-        g.Read("openMethod", group.openMethod);
-        c.storeGroupDatas.push_back(group);
-    });
-    t.Read("characterForCoinsPriceProgression", c.characterForCoinsPriceProgression);
-    t.Read("characterForLevelPriceProgression", c.characterForLevelPriceProgression);
-    t.Read("coinsForAdsProgression", c.coinsForAdsProgression);
-    t.Read("progressForAdsProgression", c.progressForAdsProgression);
 }
 
 void Tune(Tuning::Section t, BackgroundGenerator& c) {
@@ -222,11 +205,6 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 
 }  // namespace
 
-void TuneStoreController(StoreController& store, const std::filesystem::path& tuningFile) {
-    Tuning tuning = Tuning::Load(tuningFile);
-    Tune(tuning.Component("StoreController"), store);
-}
-
 std::filesystem::path DefaultTuningFile() {
     return Assets::Path("tuning.json");
 }
@@ -342,7 +320,9 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     }
     Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator").backgroundTemplate =
         &SceneryTemplate();
-    Add<StoreController>(managerObject, tuning, "StoreController");
+    // The store's groups and price lists are authored content of their own.
+    StoreContent::Load(StoreContent::DefaultFile())
+        .ApplyTo(Add<StoreController>(managerObject, tuning, "StoreController"));
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");

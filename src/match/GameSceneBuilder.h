@@ -10,7 +10,6 @@ class CourseCatalogue;
 class Engine;
 class GameObject;
 class Scene;
-class StoreController;
 
 struct GameSceneOptions {
     // Tuning values of the scene; empty keeps the code's defaults.
@@ -31,14 +30,10 @@ std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& f
 // set, names the content folder).
 std::filesystem::path DefaultTuningFile();
 
-// Sets `store`'s fields from the StoreController values of `tuningFile`
-// (store groups and icon names), for reading the store's content outside the
-// game scene. Throws TuningError for a file that does not fit.
-void TuneStoreController(StoreController& store, const std::filesystem::path& tuningFile);
-
 // Builds the game scene into `scene`: the game manager's object with its
 // controllers, the session controller, the camera, the player's runner, the
-// sound and the screens. Throws TuningError for a tuning file that does not fit.
+// sound and the screens. Throws TuningError for a tuning file that does not
+// fit, AssetError for store content that does not.
 void BuildGameScene(Scene& scene, const GameSceneOptions& options);
 
 // Registers the game scene as "Game".

@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/assets/Assets.h"
 #include "platform/assets/JsonReader.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/base/Enum.h"
 #include "store/StoreController.h"
 
@@ -152,13 +151,7 @@ StoreContent StoreContent::Parse(const std::string& text, const std::string& fil
 }
 
 StoreContent StoreContent::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError(file.string(), "", "cannot be read");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(TextAsset::Load(file).text, file.string());
 }
 
 std::filesystem::path StoreContent::DefaultFile() {

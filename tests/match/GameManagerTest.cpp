@@ -115,31 +115,31 @@ TEST_F(GameManagerTest, CameraArrivalShowsTheResultScreenAfterItsDelay) {
     EXPECT_EQ(data.itemsData[0], (LevelData{1, GameProgressItemType::Completed, false}));
     EXPECT_EQ(data.itemsData[1], (LevelData{2, GameProgressItemType::NotCompleted, true}));
     EXPECT_EQ(data.itemsData[5], (LevelData{6, GameProgressItemType::Gift, false}));
-    // The first level character opens at level 3: one and two thirds of the way.
+    // The first level character opens at level 4: a quarter and half of the way.
     EXPECT_EQ(data.type, CharacterType::Pepper_Yellow);
     EXPECT_EQ(data.characterSprite, "icons/Pepper_Yellow");
-    EXPECT_NEAR(data.prevCharacterProrgess, 1.0f / 3, 1e-6);
-    EXPECT_NEAR(data.currentCharacterProrgess, 2.0f / 3, 1e-6);
+    EXPECT_NEAR(data.prevCharacterProrgess, 0.25f, 1e-6);
+    EXPECT_NEAR(data.currentCharacterProrgess, 0.5f, 1e-6);
     EXPECT_GE(data.rewardValue, 20);
     EXPECT_LT(data.rewardValue, 50);
     EXPECT_GE(data.giftReward, 10);
     EXPECT_LT(data.giftReward, 20);
     EXPECT_EQ(data.rewardMultiplier, 2);
     // No level character open yet: the last entry of the speed-up list.
-    EXPECT_EQ(data.progressForAds, 4);
+    EXPECT_EQ(data.progressForAds, 1);
 }
 
 TEST_F(GameManagerTest, CrossingACharacterThresholdShowsThePreviousCharacterComplete) {
-    Preferences::SetInt("CurrentLevel", 2);
+    Preferences::SetInt("CurrentLevel", 3);
     Launch();
     manager().StartGame();
     FinishRace();
     GameEventsSystem<UIEvent, bool>::Instance().Raise(UIEvent::OnWinAnimationCameraEnd, true);
     RunFor(3.6f);
     const ResultScreenSetupData& data = resultScreen().setupData();
-    EXPECT_EQ(data.levelCompleted, 3);
+    EXPECT_EQ(data.levelCompleted, 4);
     EXPECT_EQ(data.type, CharacterType::Pepper_Yellow);
-    EXPECT_NEAR(data.prevCharacterProrgess, 2.0f / 3, 1e-6);
+    EXPECT_NEAR(data.prevCharacterProrgess, 0.75f, 1e-6);
     EXPECT_EQ(data.currentCharacterProrgess, 1.0f);
     EXPECT_TRUE(StoreController::IsOpenned(CharacterType::Pepper_Yellow));
 }

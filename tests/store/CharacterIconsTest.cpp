@@ -8,11 +8,11 @@
 
 #include "app/PlayCommand.h"
 #include "characters/SkinCatalogue.h"
-#include "match/GameSceneBuilder.h"
 #include "platform/base/Enum.h"
 #include "platform/render/Desktop.h"
 #include "platform/time/Engine.h"
 #include "platform/ui/Texture.h"
+#include "store/StoreContent.h"
 #include "store/StoreController.h"
 #include "support/PrivateDisplay.h"
 
@@ -81,7 +81,7 @@ void WriteContactSheet(const std::vector<const ui::TextureData*>& icons) {
 TEST_F(CharacterIconsTest, StartUpRegistersAPictureUnderEveryStoreIconName) {
     EXPECT_EQ(app::CreateCharacterIcons(desktop_.renderer()), 17);
     StoreController store;
-    TuneStoreController(store, DefaultTuningFile());
+    StoreContent::Load(StoreContent::DefaultFile()).ApplyTo(store);
     std::vector<const ui::TextureData*> icons;
     for (CharacterType type : StoreController::GetCharacterTypes()) {
         SCOPED_TRACE(EnumName(type));
