@@ -3,13 +3,13 @@
 #include "app/Autopilot.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
-#include "match/GameSceneBuilder.h"
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
+#include "scene/GameSceneBuilder.h"
 
 namespace kivo::app {
 

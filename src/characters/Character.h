@@ -1,12 +1,12 @@
 #pragma once
 
-#include "characters/DeathType.h"
 #include "characters/IRespanable.h"
+#include "core/CharacterType.h"
+#include "core/DeathType.h"
 #include "platform/base/Math.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

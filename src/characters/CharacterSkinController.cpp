@@ -6,8 +6,8 @@
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
 #include "characters/CharacterVFX.h"
+#include "characters/Respawnable.h"
 #include "core/GameEventsSystem.h"
-#include "match/Respawnable.h"
 #include "platform/object/Animator.h"
 #include "platform/render/ParticleSystem.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "core/CharacterType.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

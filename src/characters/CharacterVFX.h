@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "characters/DeathType.h"
+#include "core/DeathType.h"
 #include "core/Pool.h"
 #include "platform/object/Component.h"
 #include "platform/object/ObjectTemplate.h"

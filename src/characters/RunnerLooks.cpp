@@ -11,12 +11,11 @@
 #include "platform/base/Enum.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
-#include "platform/render/NameTag.h"
-#include "screens/PlayerInfo.h"
 
 namespace kivo {
 
-RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int skinLayer) {
+RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int skinLayer,
+                        const NameTagFactory& nameTag) {
     const SkinCatalogue& catalogue = SkinCatalogue::Shipped();
     if (!catalogue.Find(type)) {
         throw std::invalid_argument("No skin for " + EnumName(type));
@@ -46,16 +45,13 @@ RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int
     vfx.SetDeathVFX(shown->deathFx.get());
     vfx.deathEffectsData = RacerDeathEffects();
     // The name tag floats above the tallest skin.
-    float height = 0;
-    for (const auto& design : catalogue.skins()) {
-        height = std::max(height, design->Height());
+    if (nameTag) {
+        float height = 0;
+        for (const auto& design : catalogue.skins()) {
+            height = std::max(height, design->Height());
+        }
+        nameTag(root, height + 0.45f);
     }
-    GameObject& tagObject = root.CreateChild("PlayerInfo");
-    NameTag& tag = tagObject.AddComponent<NameTag>();
-    tag.offset = {0, height + 0.45f, 0};
-    PlayerInfo& info = root.AddComponent<PlayerInfo>();
-    info.playerName = &tag;
-    info.rootUiObject = &tagObject;
 
     if (allSkins) {
         CharacterSkinController& controller = root.AddComponent<CharacterSkinController>();

@@ -1,11 +1,17 @@
 #pragma once
 
-#include "store/CharacterType.h"
+#include <functional>
+
+#include "core/CharacterType.h"
 
 namespace kivo {
 
 class Animator;
 class GameObject;
+
+// Gives a racer being built its floating name tag, `height` above its feet.
+// The screens own the tag; the scene that builds racers passes theirs in.
+using NameTagFactory = std::function<void(GameObject& racer, float height)>;
 
 // The skin a racer shows, as its Character and CharacterMovement take it.
 struct RunnerLooks {
@@ -15,8 +21,10 @@ struct RunnerLooks {
 
 // Gives a racer being built (its root at its feet) the shipped skin of `type`
 // on `skinLayer` and a CharacterVFX with that skin's death burst and the
-// pooled death effects, and its name tag (PlayerInfo). With `allSkins` (the player's runner) every
-// other skin is there too, hidden, with a CharacterSkinController to switch to it.
-RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int skinLayer);
+// pooled death effects, and its name tag from `nameTag` (none when empty). With `allSkins` (the
+// player's runner) every other skin is there too, hidden, with a CharacterSkinController to
+// switch to it.
+RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int skinLayer,
+                        const NameTagFactory& nameTag);
 
 }  // namespace kivo

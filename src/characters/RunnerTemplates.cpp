@@ -6,8 +6,8 @@
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
+#include "characters/Respawnable.h"
 #include "characters/RunnerLooks.h"
-#include "match/Respawnable.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -22,7 +22,8 @@ constexpr float kCapsuleRadius = 0.5f;
 constexpr float kCapsuleHeight = 2;
 
 // What the player's runner and the bots share.
-Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer) {
+Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer,
+                       const NameTagFactory& nameTag) {
     root.SetLayer(RunnerTemplates::RUNNER_LAYER);
     Rigidbody& body = root.AddComponent<Rigidbody>();
     body.SetMass(1);
@@ -35,7 +36,8 @@ Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer) {
     capsule.SetCenter({0, kCapsuleHeight / 2, 0});
 
     // The player's runner carries every skin to switch between; a bot its own.
-    const RunnerLooks looks = DressRunner(root, type, isPlayer, RunnerTemplates::RAGDOLL_LAYER);
+    const RunnerLooks looks =
+        DressRunner(root, type, isPlayer, RunnerTemplates::RAGDOLL_LAYER, nameTag);
     Animator& animator = *looks.animator;
 
     Character& character = root.AddComponent<Character>();
@@ -59,10 +61,11 @@ Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer) {
 
 }  // namespace
 
-RunnerTemplates::RunnerTemplates() {
+RunnerTemplates::RunnerTemplates(const NameTagFactory& nameTag) {
     player_.characterType = CharacterType::Pepper;
-    player_.objectTemplate = {"Player",
-                              [](GameObject& root) { BuildPlayer(root, CharacterType::Pepper); }};
+    player_.objectTemplate = {"Player", [nameTag](GameObject& root) {
+                                  BuildPlayer(root, CharacterType::Pepper, nameTag);
+                              }};
     for (CharacterType type : EnumValues<CharacterType>()) {
         if (type == CharacterType::NONE) {
             continue;
@@ -70,7 +73,7 @@ RunnerTemplates::RunnerTemplates() {
         CharacterTemplate& bot = bots_.emplace_back();
         bot.characterType = type;
         bot.objectTemplate = {"Bot" + EnumName(type),
-                              [type](GameObject& root) { BuildBot(root, type); }};
+                              [type, nameTag](GameObject& root) { BuildBot(root, type, nameTag); }};
     }
 }
 
@@ -82,13 +85,15 @@ std::vector<const CharacterTemplate*> RunnerTemplates::Bots() const {
     return out;
 }
 
-void RunnerTemplates::BuildPlayer(GameObject& root, CharacterType type) {
-    BuildRunner(root, type, true);
+void RunnerTemplates::BuildPlayer(GameObject& root, CharacterType type,
+                                  const NameTagFactory& nameTag) {
+    BuildRunner(root, type, true, nameTag);
     root.AddComponent<InputController>();
 }
 
-void RunnerTemplates::BuildBot(GameObject& root, CharacterType type) {
-    BuildRunner(root, type, false);
+void RunnerTemplates::BuildBot(GameObject& root, CharacterType type,
+                               const NameTagFactory& nameTag) {
+    BuildRunner(root, type, false, nameTag);
     AIController& driver = root.AddComponent<AIController>();
     driver.speedModifiers = {0.85f, 1.0f, 1.1f};
     driver.maxHorizontalInput = 0.7f;

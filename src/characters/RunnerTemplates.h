@@ -3,8 +3,9 @@
 #include <deque>
 #include <vector>
 
+#include "characters/RunnerLooks.h"
+#include "core/CharacterType.h"
 #include "platform/object/ObjectTemplate.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 
@@ -35,7 +36,8 @@ class RunnerTemplates {
     static constexpr float kMaxCharacterSpeed = 12;
     static constexpr float kMaxPositionOffset = 10;
 
-    RunnerTemplates();
+    // `nameTag` gives every racer of these templates its name tag.
+    explicit RunnerTemplates(const NameTagFactory& nameTag = {});
     RunnerTemplates(const RunnerTemplates&) = delete;
     RunnerTemplates& operator=(const RunnerTemplates&) = delete;
 
@@ -44,8 +46,9 @@ class RunnerTemplates {
     std::vector<const CharacterTemplate*> Bots() const;
 
     // Fills `root` (a new, empty object) with a racer.
-    static void BuildPlayer(GameObject& root, CharacterType type);
-    static void BuildBot(GameObject& root, CharacterType type);
+    static void BuildPlayer(GameObject& root, CharacterType type,
+                            const NameTagFactory& nameTag = {});
+    static void BuildBot(GameObject& root, CharacterType type, const NameTagFactory& nameTag = {});
 
     // The layer setup racers need in a scene's physics world.
     static void SetUpLayers(PhysicsWorld& world);

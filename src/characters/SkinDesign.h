@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
+#include "core/CharacterType.h"
 #include "platform/base/Math.h"
 #include "platform/render/Mesh.h"
-#include "store/CharacterType.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 

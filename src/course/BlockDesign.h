@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "characters/DeathType.h"
+#include "core/DeathType.h"
 #include "platform/base/Enum.h"
 #include "platform/base/Math.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/DeathType.h"
+#include "core/DeathType.h"
 #include "platform/object/Component.h"
 
 namespace kivo {

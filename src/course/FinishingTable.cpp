@@ -2,8 +2,8 @@
 
 #include "characters/Character.h"
 #include "core/GameEventsSystem.h"
+#include "core/LevelData.h"
 #include "match/GameManager.h"
-#include "match/LevelData.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/ILevelGenerator.h"
 #include "course/Block.h"
 #include "course/BlockGroupObject.h"
 #include "course/BlocksContainerObject.h"
 #include "course/BlocksGroup.h"
 #include "course/LevelGenerationData.h"
 #include "course/LevelSequenceData.h"
-#include "match/ILevelGenerator.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"

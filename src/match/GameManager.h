@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "match/GameLoop.h"
+#include "core/CharacterType.h"
+#include "core/GameLoop.h"
 #include "platform/base/Enum.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/LevelData.h"
+#include "core/LevelData.h"
 
 namespace kivo {
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "core/LevelData.h"
 #include "match/IGameProgressView.h"
 #include "match/ILevelProgressView.h"
-#include "match/LevelData.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"

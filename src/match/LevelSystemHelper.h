@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "match/LevelData.h"
+#include "core/LevelData.h"
 
 namespace kivo {
 

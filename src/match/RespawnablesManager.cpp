@@ -2,9 +2,9 @@
 
 #include "characters/AIController.h"
 #include "characters/Character.h"
+#include "characters/Respawnable.h"
 #include "core/GameEventsSystem.h"
-#include "match/GameLoop.h"
-#include "match/Respawnable.h"
+#include "core/GameLoop.h"
 #include "platform/object/GameObject.h"
 
 namespace kivo {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "match/LevelData.h"
-#include "store/CharacterType.h"
+#include "core/CharacterType.h"
+#include "core/LevelData.h"
 
 namespace kivo {
 

@@ -8,6 +8,15 @@
 
 namespace kivo {
 
+void PlayerInfo::AttachNameTag(GameObject& racer, float height) {
+    GameObject& tagObject = racer.CreateChild("PlayerInfo");
+    NameTag& tag = tagObject.AddComponent<NameTag>();
+    tag.offset = {0, height, 0};
+    PlayerInfo& info = racer.AddComponent<PlayerInfo>();
+    info.playerName = &tag;
+    info.rootUiObject = &tagObject;
+}
+
 void PlayerInfo::Start() {
     GameManager* manager = GameManager::Instance();
     _cam = manager ? manager->Cam() : nullptr;

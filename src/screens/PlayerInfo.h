@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ui/Color.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
+#include "platform/ui/Color.h"
 
 namespace kivo {
 
@@ -20,6 +20,10 @@ class PlayerInfo : public Component {
     Color playerArrowSprite = Color::FromHex(0xffe066);
     Color botArrowSprite = Color::White();
     Ref<GameObject> rootUiObject;
+
+    // Gives `racer` a name tag floating `height` above its feet: a child
+    // "PlayerInfo" carrying the NameTag, and this component on the racer.
+    static void AttachNameTag(GameObject& racer, float height);
 
     // Shows a new name of the player.
     void SetName(const std::string& name);

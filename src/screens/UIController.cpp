@@ -1,7 +1,7 @@
 #include "screens/UIController.h"
 
 #include "core/GameEventsSystem.h"
-#include "match/GameLoop.h"
+#include "core/GameLoop.h"
 #include "match/GameManager.h"
 #include "results/ICoinView.h"
 
@@ -9,8 +9,8 @@ namespace kivo {
 
 void UIController::Awake() {
     // Before the manager's first frame, which sets up the balance.
-    GameEventsSystem<CoinsEvent, int>::Instance().Subscribe(CoinsEvent::OnCountChanged,
-                                                            {this, &UIController::UpdateCoins}, true);
+    GameEventsSystem<CoinsEvent, int>::Instance().Subscribe(
+        CoinsEvent::OnCountChanged, {this, &UIController::UpdateCoins}, true);
 }
 
 void UIController::UpdateCoins(int count) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/CharacterType.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
 #include "results/IResultScreen.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

@@ -1,8 +1,8 @@
 #include "services/VibroController.h"
 
 #include "core/GameDataRepository.h"
+#include "core/SettingsKey.h"
 #include "platform/haptics/Haptics.h"
-#include "screens/SettingsKey.h"
 
 namespace kivo {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CharacterType.h"
 #include "platform/ui/Sprite.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

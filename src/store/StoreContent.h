@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/CharacterType.h"
+#include "core/CharacterType.h"
 
 namespace kivo {
 

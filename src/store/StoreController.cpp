@@ -5,9 +5,9 @@
 
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
-#include "match/GameLoop.h"
+#include "core/GameLoop.h"
+#include "core/LevelData.h"
 #include "match/GameManager.h"
-#include "match/LevelData.h"
 #include "match/LevelSystem.h"
 #include "platform/base/Random.h"
 #include "services/VibroControllerHelper.h"

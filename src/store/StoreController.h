@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CharacterType.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

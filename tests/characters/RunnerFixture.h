@@ -8,15 +8,16 @@
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
+#include "characters/Respawnable.h"
 #include "characters/RunnerTemplates.h"
 #include "core/GameEventsSystem.h"
+#include "core/LevelData.h"
 #include "course/Obstacle.h"
 #include "match/GameSceneFixture.h"
-#include "match/LevelData.h"
-#include "match/Respawnable.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "screens/PlayerInfo.h"
 
 namespace kivo::testing {
 
@@ -44,7 +45,7 @@ class RunnerSceneTest : public GameSceneTest {
     }
 
     static const RunnerTemplates& Templates() {
-        static const RunnerTemplates templates;
+        static const RunnerTemplates templates(&PlayerInfo::AttachNameTag);
         return templates;
     }
 

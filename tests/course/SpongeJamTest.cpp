@@ -2,8 +2,8 @@
 
 #include "characters/RunnerFixture.h"
 #include "course/CourseCatalogue.h"
-#include "match/GameSceneBuilder.h"
 #include "platform/base/Random.h"
+#include "scene/GameSceneBuilder.h"
 
 namespace kivo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/LevelData.h"
 #include "match/GameSceneFixture.h"
-#include "match/LevelData.h"
 #include "screens/UIEvent.h"
 #include "support/EventRecorder.h"
 

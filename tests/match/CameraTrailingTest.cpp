@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/FollowTransform.h"
+#include "core/LevelData.h"
 #include "match/CameraManager.h"
 #include "match/GameSceneFixture.h"
-#include "match/LevelData.h"
 #include "match/LookAtTarget.h"
 #include "screens/UIEvent.h"
 #include "support/EventRecorder.h"

@@ -2,10 +2,10 @@
 
 #include "characters/InputController.h"
 #include "core/GameDataRepository.h"
+#include "core/LevelData.h"
 #include "course/JewelEvent.h"
 #include "match/GameManager.h"
 #include "match/GameSceneFixture.h"
-#include "match/LevelData.h"
 #include "match/LevelSystem.h"
 #include "platform/base/Log.h"
 #include "results/ResultScreen.h"

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "characters/Character.h"
+#include "core/ILevelGenerator.h"
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
-#include "match/GameSceneBuilder.h"
-#include "match/ILevelGenerator.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Random.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
+#include "scene/GameSceneBuilder.h"
 
 namespace kivo::testing {
 

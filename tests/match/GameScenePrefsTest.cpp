@@ -5,9 +5,9 @@
 
 #include "app/PrefsCommand.h"
 #include "core/GameEventsSystem.h"
+#include "core/LevelData.h"
 #include "course/JewelEvent.h"
 #include "match/GameSceneFixture.h"
-#include "match/LevelData.h"
 #include "results/ResultScreen.h"
 #include "screens/UIEvent.h"
 #include "support/TempFolder.h"

@@ -6,10 +6,10 @@
 
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
+#include "core/GameLoop.h"
+#include "core/LevelData.h"
 #include "core/SystemTracker.h"
-#include "match/GameLoop.h"
 #include "match/GameManager.h"
-#include "match/LevelData.h"
 #include "match/LevelSystem.h"
 #include "platform/base/Format.h"
 #include "platform/base/Random.h"

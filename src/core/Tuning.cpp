@@ -1,4 +1,4 @@
-#include "match/Tuning.h"
+#include "core/Tuning.h"
 
 #include <algorithm>
 #include <fstream>

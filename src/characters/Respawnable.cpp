@@ -1,4 +1,4 @@
-#include "match/Respawnable.h"
+#include "characters/Respawnable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "characters/Character.h"
 #include "characters/IRespanable.h"
 #include "core/GameEventsSystem.h"
+#include "core/GameLoop.h"
 #include "course/Checkpoint.h"
-#include "match/GameLoop.h"
 #include "match/GameManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"

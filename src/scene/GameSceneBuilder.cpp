@@ -1,4 +1,4 @@
-#include "match/GameSceneBuilder.h"
+#include "scene/GameSceneBuilder.h"
 
 #include <cstdlib>
 
@@ -6,8 +6,10 @@
 #include "characters/CharacterMovement.h"
 #include "characters/FollowTransform.h"
 #include "characters/InputController.h"
+#include "characters/Respawnable.h"
 #include "characters/RunnerTemplates.h"
 #include "core/SessionController.h"
+#include "core/Tuning.h"
 #include "course/BackgroundGenerator.h"
 #include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
@@ -20,10 +22,8 @@
 #include "match/MatchmakingStatus.h"
 #include "match/NicknamesManager.h"
 #include "match/PlayerPositionView.h"
-#include "match/Respawnable.h"
 #include "match/RespawnablesManager.h"
 #include "match/StartMatchCountDown.h"
-#include "match/Tuning.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/object/Animator.h"
@@ -37,6 +37,7 @@
 #include "platform/ui/Text.h"
 #include "results/CoinView.h"
 #include "results/ResultScreen.h"
+#include "screens/PlayerInfo.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
 #include "services/SoundManager.h"
@@ -229,7 +230,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 
     // The player's runner, with its skin, from its template; the scene's
     // tuning values go on top of the template's.
-    const RunnerTemplates runners;
+    const RunnerTemplates runners(&PlayerInfo::AttachNameTag);
     GameObject& player = scene.Instantiate(runners.Player().objectTemplate);
     Character& character = Retune<Character>(player, tuning, "Character");
     Retune<CharacterMovement>(player, tuning, "CharacterMovement");
@@ -338,7 +339,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
 
 std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& folder) {
     // The bot templates live as long as the block templates that spawn them.
-    auto runners = std::make_shared<const RunnerTemplates>();
+    auto runners = std::make_shared<const RunnerTemplates>(&PlayerInfo::AttachNameTag);
     BlockTemplateBuilder builder;
     builder.botSpawnerFactory = [runners](GameObject& object) -> BotSpawner& {
         auto& generator = object.AddComponent<BotGenerator>();

@@ -1,9 +1,9 @@
-#include "match/Tuning.h"
+#include "core/Tuning.h"
 
 #include <gtest/gtest.h>
 
+#include "core/CharacterType.h"
 #include "match/GameSceneFixture.h"
-#include "store/CharacterType.h"
 #include "store/StoreController.h"
 #include "support/TempFolder.h"
 
