@@ -1,16 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/base/Math.h"
-#include "platform/object/Ref.h"
 #include "platform/object/Scene.h"
-#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
-
-class btCollisionObject;
 
 namespace kivo {
 
@@ -63,127 +58,48 @@ class PhysicsWorld : public SceneSystem {
                                        QueryTriggerInteraction triggers) const;
 
     // Objects in the simulation (for tests and the developer overlay).
-    int simulatedBodyCount() const { return static_cast<int>(liveBodies_.size()); }
-    int staticColliderCount() const { return static_cast<int>(statics_.size()); }
+    int simulatedBodyCount() const;
+    int staticColliderCount() const;
     int collisionObjectCount() const;
     // Pairs of colliders touching after the last step.
-    int touchingPairCount() const { return static_cast<int>(active_.size()); }
+    int touchingPairCount() const;
 
   private:
     friend class Collider;
     friend class Rigidbody;
     friend class Joint;
-    struct Impl;
 
-    struct ActivePair {
-        uint64_t key;
-        Collider* a;
-        Collider* b;
-        bool trigger;
-        // Its enter event has reached a's side / b's side.
-        bool announcedA;
-        bool announcedB;
-    };
-    struct Touch {
-        uint64_t key;
-        Collider* a;
-        Collider* b;
-        int manifold;
-        bool trigger;
-        bool aIsBody0;  // a is on the manifold's first object
-    };
-    struct Event {
-        enum class Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
-        uint64_t key;
-        Ref<Collider> a;
-        Ref<Collider> b;
-        Collision forA;  // contacts (CollisionEnter), as seen from a
-        Collision forB;
-        bool toA = true;  // TriggerExit: the side heard the enter
-        bool toB = true;
-    };
+    // The parts of the world, each in its own file pair. They are nested so
+    // that they share the world's access to the components' internals.
+    struct BulletWorld;    // the Bullet objects and the pair filter
+    class SleepTracker;    // who sleeps, waking neighbours
+    class BodyRegistry;    // colliders and bodies: shapes, flags, placement
+    class JointRegistry;   // joints and their constraints
+    class StepSync;        // transforms and simulation around the step
+    class ContactTracker;  // touching pairs and their events
+    class RayQuery;        // ray casts
+    struct Parts;
 
-    // Colliders.
+    // The components' side of the world.
     void AddCollider(Collider& c);
-    void RemoveCollider(Collider& c, bool notify = true);
+    void RemoveCollider(Collider& c);
     void ColliderChanged(Collider& c);
-    void Attach(Collider& c);
-    void Detach(Collider& c);
-    void MakeStatic(Collider& c);
-    void AttachToBody(Collider& c, Rigidbody& body);
-    Rigidbody* FindBody(const Collider& c) const;
-    void UpdateColliderProxy(Collider& c);
-
-    // Bodies.
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
     void RefreshBody(Rigidbody& b);
-    void EnterWorld(Rigidbody& b);
-    void LeaveWorld(Rigidbody& b);
-    void RebuildShape(Rigidbody& b);
     void ApplyMassAndFlags(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);
     void ApplyFactors(Rigidbody& b);
-    void PlaceTriggers(Rigidbody& b);
     void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
-
-    // Joints.
+    void Wake(Rigidbody& b);
+    // A body was put to sleep by code.
+    void BodyFellAsleep();
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
-    void WakeJoint(Joint& j);
     void RefreshJoint(Joint& j);
-    void RefreshJointsOf(const Rigidbody& b);
-    void DropJointsOf(const Rigidbody& b);
 
-    // Sleep.
-    void Wake(Rigidbody& b);
-    // Wakes the sleeping bodies whose boxes overlap the object's box in the
-    // broadphase. Bullet leaves a pair of sleeping or static objects alone, so
-    // whatever moves, appears or vanishes next to them must wake them itself.
-    void WakeAround(const btCollisionObject& object);
-    // Both sides of the pair are asleep or static.
-    bool Resting(const ActivePair& p) const;
-
-    // The step.
-    void SyncBeforeStep(float dt);
-    void SyncAfterStep();
-    void CollectTouches();
-    void DiffPairs();
-    void Deliver();
-    void DeliverEnter(Event& e, bool toA);
-    void DeliverRemovalExits(Collider& removed, bool notify);
-    void FillCollision(Event& e, const Touch& t) const;
-    void Send(Event::Kind kind, Collider& self, Collider& other, const Collision* collision);
-    void FlushDeferredExits();
-    ActivePair* FindActive(uint64_t key);
-    Vector3 VelocityOf(const Collider& c) const;
-
-    Scene& scene_;
-    std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0, -9.81f, 0};
-    uint32_t layerCollides_[32];
-
-    std::vector<Collider*> statics_;      // colliders without a body
-    std::vector<Rigidbody*> bodies_;      // enabled bodies
-    std::vector<Rigidbody*> liveBodies_;  // bodies in the simulation, parents first
-    std::vector<Joint*> joints_;
-
-    std::vector<ActivePair> active_;  // sorted by key
-    std::vector<ActivePair> nextActive_;
-    std::vector<Touch> touches_;
-    std::vector<Event> events_;
-    // Exits caused while an event is being delivered wait until it has
-    // reached every component of its side.
-    struct DeferredExit {
-        Ref<Collider> self;
-        Ref<Collider> other;
-    };
-    std::vector<DeferredExit> deferredExits_;
-    int sendDepth_ = 0;
-    bool flushing_ = false;
-    bool anyAsleep_ = false;  // some body slept after the last step (or was put to sleep)
-    std::vector<Collider*> changedColliders_;  // scratch of the step
-    std::vector<Rigidbody*> changedBodies_;
+    std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace kivo

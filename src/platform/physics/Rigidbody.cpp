@@ -236,7 +236,7 @@ void Rigidbody::Sleep() {
     body_->setAngularVelocity(btVector3(0, 0, 0));
     body_->clearForces();
     body_->setActivationState(ISLAND_SLEEPING);
-    world_->anyAsleep_ = true;
+    world_->BodyFellAsleep();
 }
 
 }  // namespace kivo

@@ -1,0 +1,462 @@
+#include "platform/physics/BodyRegistry.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/JointRegistry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SleepTracker.h"
+
+namespace kivo {
+
+using bullet::GroupOf;
+using bullet::MaskOf;
+using bullet::ToBt;
+using bullet::ToGlm;
+
+namespace {
+
+bool IsIdentity(const Vector3& p, const Quaternion& r) {
+    return glm::length(p) < 1e-6f && std::fabs(std::fabs(r.w) - 1.0f) < 1e-6f;
+}
+
+}  // namespace
+
+// --- Colliders ----------------------------------------------------------
+
+void PhysicsWorld::BodyRegistry::AddCollider(Collider& c) {
+    if (c.world_) {
+        return;
+    }
+    c.world_ = &world_;
+    Attach(c);
+}
+
+bool PhysicsWorld::BodyRegistry::RemoveCollider(Collider& c) {
+    if (c.world_ != &world_) {
+        return false;
+    }
+    Detach(c);
+    c.world_ = nullptr;
+    return true;
+}
+
+void PhysicsWorld::BodyRegistry::ColliderChanged(Collider& c) {
+    Detach(c);
+    Attach(c);
+}
+
+void PhysicsWorld::BodyRegistry::UpdateColliderProxy(Collider& c) {
+    c.proxy_.collider = &c;
+    c.proxy_.layer = c.gameObject().layer();
+    c.proxy_.trigger = c.isTrigger_;
+    c.proxy_.body = c.body_;
+    c.proxy_.dynamic = c.body_ && !c.body_->isKinematic_;
+    c.proxy_.kind = c.body_ ? PhysicsProxy::Kind::BodyTrigger : PhysicsProxy::Kind::StaticCollider;
+}
+
+Rigidbody* PhysicsWorld::BodyRegistry::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        for (const auto& component : t->gameObject().components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body && body->world_ == &world_) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::BodyRegistry::Attach(Collider& c) {
+    if (Rigidbody* body = FindBody(c)) {
+        AttachToBody(c, *body);
+    } else {
+        MakeStatic(c);
+    }
+}
+
+void PhysicsWorld::BodyRegistry::MakeStatic(Collider& c) {
+    const Transform& t = c.transform();
+    c.body_ = nullptr;
+    c.placedPosition_ = t.position();
+    c.placedRotation_ = t.rotation();
+    c.placedScale_ = t.lossyScale();
+    c.shape_ = c.MakeShape(c.placedScale_);
+    UpdateColliderProxy(c);
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape_.get());
+    object->setWorldTransform(ToBt(
+        c.placedPosition_ + c.placedRotation_ * (c.center_ * c.placedScale_), c.placedRotation_));
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger_) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    object->setCollisionFlags(flags);
+    object->setActivationState(ISLAND_SLEEPING);
+    object->setUserPointer(&c.proxy_);
+    bullet_.world.addCollisionObject(object.get(), GroupOf(c.proxy_.layer), MaskOf(true));
+    sleep_.WakeAround(*object);
+    c.object_ = std::move(object);
+    statics_.push_back(&c);
+}
+
+void PhysicsWorld::BodyRegistry::AttachToBody(Collider& c, Rigidbody& body) {
+    c.body_ = &body;
+    body.colliders_.push_back(&c);
+    const Transform& t = c.transform();
+    const Transform& bt = body.transform();
+    Quaternion inv = glm::inverse(bt.rotation());
+    c.placedScale_ = t.lossyScale();
+    Vector3 center = t.position() + t.rotation() * (c.center_ * c.placedScale_);
+    c.localPosition_ = inv * (center - bt.position());
+    c.localRotation_ = glm::normalize(inv * t.rotation());
+    c.placedPosition_ = t.position();
+    c.placedRotation_ = t.rotation();
+    c.shape_ = c.MakeShape(c.placedScale_);
+    UpdateColliderProxy(c);
+    if (!c.isTrigger_) {
+        RebuildShape(body);
+        return;
+    }
+    // A trigger on a body is an object of its own that moves with the body.
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape_.get());
+    object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->forceActivationState(DISABLE_DEACTIVATION);
+    object->setUserPointer(&c.proxy_);
+    c.object_ = std::move(object);
+    if (body.inWorld_) {
+        sleep_.Wake(body);
+        PlaceTriggers(body);
+        bullet_.world.addCollisionObject(c.object_.get(), GroupOf(c.proxy_.layer),
+                                         MaskOf(body.detectCollisions_));
+    }
+}
+
+void PhysicsWorld::BodyRegistry::Detach(Collider& c) {
+    if (Rigidbody* body = c.body_) {
+        std::erase(body->colliders_, &c);
+        if (c.object_ && c.object_->getBroadphaseHandle()) {
+            bullet_.world.removeCollisionObject(c.object_.get());
+        }
+        c.body_ = nullptr;
+        if (!c.isTrigger_) {
+            RebuildShape(*body);
+        }
+    } else if (c.object_) {
+        sleep_.WakeAround(*c.object_);
+        bullet_.world.removeCollisionObject(c.object_.get());
+        std::erase(statics_, &c);
+    }
+    c.object_.reset();
+    c.shape_.reset();
+}
+
+// --- Bodies -------------------------------------------------------------
+
+void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
+    if (b.world_) {
+        return;
+    }
+    b.world_ = &world_;
+    bodies_.push_back(&b);
+    b.proxy_.kind = PhysicsProxy::Kind::Body;
+    b.proxy_.body = &b;
+    b.proxy_.shapeColliders = &b.shapeColliders_;
+    if (!b.body_) {
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, &bullet_.empty);
+        b.body_ = std::make_unique<btRigidBody>(info);
+        b.body_->setUserPointer(&b.proxy_);
+    }
+    // Colliders below that belonged to a body further up, or were static, join this one.
+    std::vector<Collider*> claimed;
+    std::function<void(GameObject&, bool)> visit = [&](GameObject& o, bool isRoot) {
+        if (!isRoot) {
+            for (const auto& component : o.components()) {
+                auto* other = dynamic_cast<Rigidbody*>(component.get());
+                if (other && other->world_ == &world_) {
+                    return;
+                }
+            }
+        }
+        for (const auto& component : o.components()) {
+            auto* c = dynamic_cast<Collider*>(component.get());
+            if (c && c->world_ == &world_ && c->body_ != &b) {
+                claimed.push_back(c);
+            }
+        }
+        for (Transform* child : o.transform().children()) {
+            visit(child->gameObject(), false);
+        }
+    };
+    visit(b.gameObject(), true);
+    for (Collider* c : claimed) {
+        Detach(*c);
+        AttachToBody(*c, b);
+    }
+    RebuildShape(b);
+    RefreshBody(b);
+    joints_.RefreshJointsOf(b);
+}
+
+void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
+    if (b.world_ != &world_) {
+        return;
+    }
+    if (b.inWorld_) {
+        LeaveWorld(b);
+    }
+    joints_.ForgetBody(b);
+    b.world_ = nullptr;
+    std::erase(bodies_, &b);
+    // Its colliders go to the next body up, or become static.
+    std::vector<Collider*> colliders = b.colliders_;
+    for (Collider* c : colliders) {
+        Detach(*c);
+        Attach(*c);
+    }
+    b.body_->setCollisionShape(&bullet_.empty);
+    b.compound_.reset();
+    b.shapeColliders_.clear();
+}
+
+void PhysicsWorld::BodyRegistry::RefreshBody(Rigidbody& b) {
+    if (b.inWorld_) {
+        LeaveWorld(b);
+    }
+    bool simulated = b.world_ == &world_ && !(b.isKinematic_ && !b.detectCollisions_);
+    if (simulated) {
+        EnterWorld(b);
+    }
+}
+
+void PhysicsWorld::BodyRegistry::EnterWorld(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    const Transform& t = b.transform();
+    b.lastPosition_ = t.position();
+    b.lastRotation_ = t.rotation();
+    b.simPosition_ = b.lastPosition_;
+    b.simRotation_ = b.lastRotation_;
+    btTransform pose = ToBt(b.lastPosition_, b.lastRotation_);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b.proxy_.layer = b.gameObject().layer();
+    ApplyMassAndFlags(b);
+    ApplyFactors(b);
+    sleep_.Prepare(b);
+    rb.clearForces();
+    bullet_.world.addRigidBody(&rb, GroupOf(b.proxy_.layer), MaskOf(b.detectCollisions_));
+    ApplyGravity(b);
+    if (b.isKinematic_) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        rb.setLinearVelocity(ToBt(b.storedVelocity_) * rb.getLinearFactor());
+        rb.setAngularVelocity(ToBt(b.storedAngularVelocity_) * rb.getAngularFactor());
+    }
+    b.inWorld_ = true;
+    b.depth_ = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        ++b.depth_;
+    }
+    auto at =
+        std::upper_bound(liveBodies_.begin(), liveBodies_.end(), b.depth_,
+                         [](int depth, const Rigidbody* other) { return depth < other->depth_; });
+    liveBodies_.insert(at, &b);
+    PlaceTriggers(b);
+    for (Collider* c : b.colliders_) {
+        if (c->isTrigger_ && c->object_) {
+            c->proxy_.dynamic = !b.isKinematic_;
+            bullet_.world.addCollisionObject(c->object_.get(), GroupOf(c->proxy_.layer),
+                                             MaskOf(b.detectCollisions_));
+        }
+    }
+    joints_.RefreshJointsOf(b);
+}
+
+void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    joints_.DropJointsOf(b);
+    for (Collider* c : b.colliders_) {
+        if (c->object_ && c->object_->getBroadphaseHandle()) {
+            bullet_.world.removeCollisionObject(c->object_.get());
+        }
+    }
+    if (b.isKinematic_) {
+        b.storedVelocity_ = Vector3(0);
+        b.storedAngularVelocity_ = Vector3(0);
+    } else {
+        b.storedVelocity_ = ToGlm(rb.getLinearVelocity());
+        b.storedAngularVelocity_ = ToGlm(rb.getAngularVelocity());
+    }
+    sleep_.WakeAround(rb);
+    bullet_.world.removeRigidBody(&rb);
+    b.inWorld_ = false;
+    std::erase(liveBodies_, &b);
+}
+
+void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    bool wasIn = b.inWorld_;
+    if (wasIn) {
+        sleep_.WakeAround(rb);
+        bullet_.world.removeRigidBody(&rb);
+    }
+    b.shapeColliders_.clear();
+    for (Collider* c : b.colliders_) {
+        if (!c->isTrigger_) {
+            b.shapeColliders_.push_back(c);
+        }
+    }
+    std::unique_ptr<btCollisionShape> compound;
+    btCollisionShape* shape = &bullet_.empty;
+    if (b.shapeColliders_.size() == 1 &&
+        IsIdentity(b.shapeColliders_[0]->localPosition_, b.shapeColliders_[0]->localRotation_)) {
+        shape = b.shapeColliders_[0]->shape_.get();
+    } else if (!b.shapeColliders_.empty()) {
+        auto c =
+            std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeColliders_.size()));
+        for (Collider* child : b.shapeColliders_) {
+            c->addChildShape(ToBt(child->localPosition_, child->localRotation_),
+                             child->shape_.get());
+        }
+        shape = c.get();
+        compound = std::move(c);
+    }
+    rb.setCollisionShape(shape);
+    b.compound_ = std::move(compound);
+    ApplyMassAndFlags(b);
+    if (wasIn) {
+        bullet_.world.addRigidBody(&rb, GroupOf(b.proxy_.layer), MaskOf(b.detectCollisions_));
+        ApplyGravity(b);
+    }
+}
+
+void PhysicsWorld::BodyRegistry::ApplyMassAndFlags(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    btCollisionShape* shape = rb.getCollisionShape();
+    if (b.isKinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        rb.setCcdMotionThreshold(0);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (shape && shape != &bullet_.empty) {
+            shape->calculateLocalInertia(b.mass_, inertia);
+        }
+        rb.setMassProps(b.mass_, inertia);
+        // Fast bodies are swept so that a hard push cannot carry them through a wall.
+        btVector3 lo, hi;
+        btTransform identity;
+        identity.setIdentity();
+        if (shape && shape != &bullet_.empty) {
+            shape->getAabb(identity, lo, hi);
+            btVector3 size = hi - lo;
+            btScalar smallest = std::min({size.x(), size.y(), size.z()}) * btScalar(0.5);
+            rb.setCcdMotionThreshold(smallest);
+            rb.setCcdSweptSphereRadius(smallest * btScalar(0.8));
+        }
+    }
+    rb.setCollisionFlags(flags);
+    rb.updateInertiaTensor();
+    b.proxy_.dynamic = !b.isKinematic_;
+    for (Collider* c : b.colliders_) {
+        c->proxy_.dynamic = !b.isKinematic_;
+    }
+}
+
+void PhysicsWorld::BodyRegistry::ApplyGravity(Rigidbody& b) {
+    btRigidBody& rb = *b.body_;
+    if (b.useGravity_) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(bullet_.world.getGravity());
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::BodyRegistry::ApplyFactors(Rigidbody& b) {
+    using RC = RigidbodyConstraints;
+    auto free = [&b](RC flag) { return HasFlag(b.constraints_, flag) ? btScalar(0) : btScalar(1); };
+    b.body_->setLinearFactor(
+        btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
+    b.body_->setAngularFactor(
+        btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+}
+
+void PhysicsWorld::BodyRegistry::PlaceTriggers(Rigidbody& b) {
+    const btTransform& pose = b.body_->getWorldTransform();
+    // The triggers of a sleeping body sleep with it.
+    int state = b.IsSleeping() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    for (Collider* c : b.colliders_) {
+        if (c->isTrigger_ && c->object_) {
+            c->object_->setWorldTransform(pose * ToBt(c->localPosition_, c->localRotation_));
+            if (c->object_->getActivationState() != state) {
+                c->object_->forceActivationState(state);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::BodyRegistry::Teleport(Rigidbody& b, const Vector3& position,
+                                          const Quaternion& rotation) {
+    btRigidBody& rb = *b.body_;
+    sleep_.WakeAround(rb);
+    btTransform pose = ToBt(position, rotation);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    Transform& t = b.transform();
+    t.SetPositionAndRotation(position, rotation);
+    b.lastPosition_ = t.position();
+    b.lastRotation_ = t.rotation();
+    b.simPosition_ = position;
+    b.simRotation_ = rotation;
+    PlaceTriggers(b);
+    bullet_.world.updateSingleAabb(&rb);
+    for (Collider* c : b.colliders_) {
+        if (c->object_ && c->object_->getBroadphaseHandle()) {
+            bullet_.world.updateSingleAabb(c->object_.get());
+        }
+    }
+}
+
+void PhysicsWorld::BodyRegistry::ReleaseAll() {
+    btDiscreteDynamicsWorld& w = bullet_.world;
+    auto release = [&w](Collider* c) {
+        if (c->object_ && c->object_->getBroadphaseHandle()) {
+            w.removeCollisionObject(c->object_.get());
+        }
+        c->object_.reset();
+        c->shape_.reset();
+        c->body_ = nullptr;
+        c->world_ = nullptr;
+    };
+    for (Rigidbody* b : bodies_) {
+        if (b->inWorld_) {
+            w.removeRigidBody(b->body_.get());
+        }
+        for (Collider* c : b->colliders_) {
+            release(c);
+        }
+        b->colliders_.clear();
+        b->shapeColliders_.clear();
+        b->body_->setCollisionShape(nullptr);
+        b->compound_.reset();
+        b->inWorld_ = false;
+        b->world_ = nullptr;
+    }
+    for (Collider* c : statics_) {
+        release(c);
+    }
+}
+
+}  // namespace kivo

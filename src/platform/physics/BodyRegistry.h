@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kivo {
+
+// The colliders and bodies of a PhysicsWorld: which body each collider
+// belongs to, their Bullet objects and shapes, a body's mass, flags, gravity
+// and constraints, and where its triggers sit.
+//
+// A body's non-trigger colliders make its shape (one shape as it is, several
+// in a compound); each trigger on a body is an object of its own that moves
+// with it; a collider without a body is a static object.
+class PhysicsWorld::BodyRegistry {
+  public:
+    BodyRegistry(PhysicsWorld& world, BulletWorld& bullet, SleepTracker& sleep,
+                 JointRegistry& joints)
+        : world_(world), bullet_(bullet), sleep_(sleep), joints_(joints) {}
+
+    // Colliders.
+    void AddCollider(Collider& c);
+    // False when the collider was not in this world.
+    bool RemoveCollider(Collider& c);
+    // Its shape, trigger flag, layer or scale changed: built again.
+    void ColliderChanged(Collider& c);
+
+    // Bodies.
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    // Puts the body in the simulation or takes it out, as its settings say.
+    void RefreshBody(Rigidbody& b);
+    void ApplyMassAndFlags(Rigidbody& b);
+    void ApplyGravity(Rigidbody& b);
+    void ApplyFactors(Rigidbody& b);
+    // Moves the body's triggers to its pose; they sleep with it.
+    void PlaceTriggers(Rigidbody& b);
+    void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
+
+    // The world goes away: every body and collider is left without a world.
+    void ReleaseAll();
+
+    const std::vector<Collider*>& statics() const { return statics_; }
+    // Parents first.
+    const std::vector<Rigidbody*>& liveBodies() const { return liveBodies_; }
+
+  private:
+    Rigidbody* FindBody(const Collider& c) const;
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void MakeStatic(Collider& c);
+    void AttachToBody(Collider& c, Rigidbody& body);
+    void UpdateColliderProxy(Collider& c);
+    void EnterWorld(Rigidbody& b);
+    void LeaveWorld(Rigidbody& b);
+    void RebuildShape(Rigidbody& b);
+
+    PhysicsWorld& world_;
+    BulletWorld& bullet_;
+    SleepTracker& sleep_;
+    JointRegistry& joints_;
+    std::vector<Collider*> statics_;      // colliders without a body
+    std::vector<Rigidbody*> bodies_;      // enabled bodies
+    std::vector<Rigidbody*> liveBodies_;  // bodies in the simulation, parents first
+};
+
+}  // namespace kivo

@@ -1,0 +1,79 @@
+#pragma once
+
+// The Bullet objects behind a PhysicsWorld, and the way back from Bullet's
+// objects to ours. Only the physics sources include this (and with it Bullet).
+
+#include <cstdint>
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kivo {
+
+namespace bullet {
+
+inline int GroupOf(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
+// Objects that detect collisions see every group; the others see none and so
+// never pair (and are not hit by rays).
+inline int MaskOf(bool detectCollisions) {
+    return detectCollisions ? -1 : 0;
+}
+
+inline const PhysicsProxy* ProxyOf(const btCollisionObject* object) {
+    return object ? static_cast<const PhysicsProxy*>(object->getUserPointer()) : nullptr;
+}
+inline const PhysicsProxy* ProxyOf(const btBroadphaseProxy* proxy) {
+    return ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// The collider behind a collision object (and a child index for a body's compound shape).
+inline Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
+    const PhysicsProxy* proxy = ProxyOf(object);
+    if (!proxy) {
+        return nullptr;
+    }
+    if (proxy->kind != PhysicsProxy::Kind::Body) {
+        return proxy->collider;
+    }
+    const auto& list = *proxy->shapeColliders;
+    if (list.size() == 1) {
+        return list[0];
+    }
+    if (childIndex < 0 || childIndex >= static_cast<int>(list.size())) {
+        return nullptr;
+    }
+    return list[static_cast<size_t>(childIndex)];
+}
+
+// Pairs are made only where something can happen: a contact needs a
+// non-kinematic body, an overlap event needs a trigger and a body. A body's
+// own colliders never meet, and the layer matrix has the last word.
+struct PairFilter : btOverlapFilterCallback {
+    const uint32_t* layerCollides = nullptr;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace bullet
+
+struct PhysicsWorld::BulletWorld {
+    explicit BulletWorld(const Vector3& gravity);
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    bullet::PairFilter filter;
+    // The shape of a body without colliders.
+    btEmptyShape empty;
+    // Bit b of layerCollides[a]: layers a and b collide.
+    uint32_t layerCollides[32];
+};
+
+}  // namespace kivo

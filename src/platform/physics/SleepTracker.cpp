@@ -1,0 +1,74 @@
+#include "platform/physics/SleepTracker.h"
+
+#include <vector>
+
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace kivo {
+
+namespace {
+
+// Below these speeds for two seconds a body falls asleep. Bullet's defaults
+// (0.8 m/s, 1 rad/s) would stop a slowly sliding box dead.
+constexpr btScalar kSleepLinearSpeed = 0.1f;
+constexpr btScalar kSleepAngularSpeed = 0.1f;
+
+// The sleeping objects a broadphase query finds: bodies, and the triggers
+// that sleep with their bodies.
+struct SleeperCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsProxy* p = bullet::ProxyOf(object);
+        if (p && p->body && p->dynamic && object->getActivationState() == ISLAND_SLEEPING) {
+            sleepers.push_back(p->body);
+        }
+        return true;
+    }
+    std::vector<Rigidbody*> sleepers;
+};
+
+}  // namespace
+
+void PhysicsWorld::SleepTracker::Prepare(Rigidbody& b) const {
+    btRigidBody& rb = *b.body_;
+    rb.forceActivationState(b.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.setDeactivationTime(0);
+    rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+}
+
+void PhysicsWorld::SleepTracker::Wake(Rigidbody& b) const {
+    if (b.inWorld_ && !b.isKinematic_) {
+        b.body_->activate(true);
+    }
+}
+
+void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object) const {
+    const btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) {
+        return;
+    }
+    SleeperCallback callback;
+    bullet_.broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
+    for (Rigidbody* b : callback.sleepers) {
+        Wake(*b);
+    }
+}
+
+bool PhysicsWorld::SleepTracker::Resting(const Collider& a, const Collider& b) {
+    auto objectOf = [](const Collider& c) -> const btCollisionObject* {
+        if (c.body_ && !c.isTrigger_) {
+            return c.body_->inWorld_ ? c.body_->body_.get() : nullptr;
+        }
+        return c.object_ && c.object_->getBroadphaseHandle() ? c.object_.get() : nullptr;
+    };
+    const btCollisionObject* oa = objectOf(a);
+    const btCollisionObject* ob = objectOf(b);
+    if (!oa || !ob || oa->isActive() || ob->isActive()) {
+        return false;
+    }
+    return !oa->isStaticObject() || !ob->isStaticObject();
+}
+
+}  // namespace kivo

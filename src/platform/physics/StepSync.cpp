@@ -1,0 +1,167 @@
+#include "platform/physics/StepSync.h"
+
+#include "platform/object/GameObject.h"
+#include "platform/physics/BodyRegistry.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SleepTracker.h"
+
+namespace kivo {
+
+using bullet::ToBt;
+using bullet::ToGlm;
+
+namespace {
+
+bool SamePose(const Vector3& p, const Quaternion& r, const Vector3& p2, const Quaternion& r2) {
+    return p == p2 && r == r2;
+}
+
+}  // namespace
+
+void PhysicsWorld::StepSync::BeforeStep(float dt) {
+    btDiscreteDynamicsWorld& w = bullet_.world;
+
+    // Static colliders that code moved, rescaled or moved to another layer.
+    changedColliders_.clear();
+    for (Collider* c : bodies_.statics()) {
+        const Transform& t = c->transform();
+        Vector3 p = t.position();
+        Quaternion r = t.rotation();
+        if (c->gameObject().layer() != c->proxy_.layer || t.lossyScale() != c->placedScale_) {
+            changedColliders_.push_back(c);
+        } else if (!SamePose(p, r, c->placedPosition_, c->placedRotation_)) {
+            c->placedPosition_ = p;
+            c->placedRotation_ = r;
+            sleep_.WakeAround(*c->object_);
+            c->object_->setWorldTransform(ToBt(p + r * (c->center_ * c->placedScale_), r));
+            w.updateSingleAabb(c->object_.get());
+            sleep_.WakeAround(*c->object_);
+        }
+    }
+    for (Collider* c : changedColliders_) {
+        bodies_.ColliderChanged(*c);
+    }
+
+    // Bodies, parents first: moves from code, pending moves, drag.
+    changedBodies_.clear();
+    for (Rigidbody* b : bodies_.liveBodies()) {
+        btRigidBody& rb = *b->body_;
+        Transform& t = b->transform();
+        if (b->gameObject().layer() != b->proxy_.layer) {
+            changedBodies_.push_back(b);
+        }
+        Vector3 p = t.position();
+        Quaternion r = t.rotation();
+        bool movedByCode = !SamePose(p, r, b->lastPosition_, b->lastRotation_);
+        if (movedByCode) {
+            sleep_.WakeAround(rb);
+        }
+        if (b->hasMovePosition_ || b->hasMoveRotation_) {
+            Vector3 fromP = movedByCode ? p : ToGlm(rb.getWorldTransform().getOrigin());
+            Quaternion fromR = movedByCode ? r : ToGlm(rb.getWorldTransform().getRotation());
+            Vector3 toP = b->hasMovePosition_ ? b->movePosition_ : fromP;
+            Quaternion toR = b->hasMoveRotation_ ? b->moveRotation_ : fromR;
+            b->hasMovePosition_ = b->hasMoveRotation_ = false;
+            if (!movedByCode && !SamePose(toP, toR, fromP, fromR)) {
+                sleep_.WakeAround(rb);
+            }
+            if (b->isKinematic_) {
+                // The step derives the velocity from the previous pose to this one.
+                if (movedByCode) {
+                    rb.setInterpolationWorldTransform(ToBt(fromP, fromR));
+                }
+                rb.setWorldTransform(ToBt(toP, toR));
+                t.SetPositionAndRotation(toP, toR);
+                b->lastPosition_ = t.position();
+                b->lastRotation_ = t.rotation();
+            } else {
+                btTransform pose = ToBt(toP, toR);
+                rb.setWorldTransform(pose);
+                rb.setInterpolationWorldTransform(pose);
+                if (movedByCode) {
+                    b->lastPosition_ = p;
+                    b->lastRotation_ = r;
+                }
+            }
+        } else if (movedByCode) {
+            btTransform pose = ToBt(p, r);
+            rb.setWorldTransform(pose);
+            rb.setInterpolationWorldTransform(pose);
+            b->lastPosition_ = p;
+            b->lastRotation_ = r;
+        }
+        if (!b->isKinematic_) {
+            btVector3 v = rb.getLinearVelocity();
+            if (b->drag_ > 0) {
+                v *= btScalar(1) / (btScalar(1) + b->drag_ * dt);
+                rb.setLinearVelocity(v);
+            }
+            if (b->angularDrag_ > 0) {
+                rb.setAngularVelocity(rb.getAngularVelocity() /
+                                      (btScalar(1) + b->angularDrag_ * dt));
+            }
+            b->preStepVelocity_ = ToGlm(v);
+        }
+        // Colliders on child objects that moved against the body.
+        if (b->compound_) {
+            auto* compound = static_cast<btCompoundShape*>(b->compound_.get());
+            Quaternion inv = glm::inverse(b->lastRotation_);
+            for (size_t i = 0; i < b->shapeColliders_.size(); ++i) {
+                Collider* c = b->shapeColliders_[i];
+                if (&c->gameObject() == &b->gameObject()) {
+                    continue;
+                }
+                const Transform& ct = c->transform();
+                Vector3 cp = ct.position();
+                Quaternion cr = ct.rotation();
+                Vector3 center = cp + cr * (c->center_ * c->placedScale_);
+                Vector3 lp = inv * (center - b->lastPosition_);
+                Quaternion lr = glm::normalize(inv * cr);
+                if (glm::length(lp - c->localPosition_) > 1e-5f ||
+                    glm::length(glm::vec4(lr.x - c->localRotation_.x, lr.y - c->localRotation_.y,
+                                          lr.z - c->localRotation_.z, lr.w - c->localRotation_.w)) >
+                        1e-5f) {
+                    c->localPosition_ = lp;
+                    c->localRotation_ = lr;
+                    sleep_.WakeAround(rb);
+                    compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lr));
+                }
+            }
+        }
+        bodies_.PlaceTriggers(*b);
+    }
+    for (Rigidbody* b : changedBodies_) {
+        bodies_.RefreshBody(*b);
+    }
+}
+
+void PhysicsWorld::StepSync::AfterStep() {
+    sleep_.ForgetSleepers();
+    for (Rigidbody* b : bodies_.liveBodies()) {
+        if (b->isKinematic_) {
+            continue;
+        }
+        if (b->body_->getActivationState() == ISLAND_SLEEPING) {
+            sleep_.NoteSleeper();
+            continue;  // stays where it fell asleep
+        }
+        const btTransform& pose = b->body_->getWorldTransform();
+        Vector3 p = ToGlm(pose.getOrigin());
+        Quaternion r = ToGlm(pose.getRotation());
+        if (SamePose(p, r, b->simPosition_, b->simRotation_) &&
+            SamePose(b->transform().position(), b->transform().rotation(), b->lastPosition_,
+                     b->lastRotation_)) {
+            continue;  // at rest and untouched
+        }
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(p, r);
+        b->simPosition_ = p;
+        b->simRotation_ = r;
+        b->lastPosition_ = t.position();
+        b->lastRotation_ = t.rotation();
+    }
+}
+
+}  // namespace kivo
