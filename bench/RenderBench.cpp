@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Desktop.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/time/Engine.h"
 #include "platform/ui/Texture.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/DevOverlay.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 

@@ -6,44 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderStats.h"
+
 namespace kivo {
 
 class Camera;
 class Light;
 class Scene;
-
-struct RenderStats {
-    int drawCalls = 0;
-    int triangles = 0;
-    int shadowCasters = 0;
-    int particles = 0;
-    int nameTags = 0;
-    int debugLines = 0;
-};
-
-// An offscreen picture of a fixed size: multisampled colour and depth to draw
-// into, resolved into plain colour for reading back. Needs a current GL context.
-class RenderTarget {
-  public:
-    RenderTarget();
-    ~RenderTarget();
-    RenderTarget(const RenderTarget&) = delete;
-    RenderTarget& operator=(const RenderTarget&) = delete;
-
-    bool Create(int width, int height, int samples, std::string* error);
-    int width() const;
-    int height() const;
-    // The framebuffer to draw into.
-    unsigned framebuffer() const;
-    // Resolves the samples and binds the resolved picture for reading.
-    void BindForReading();
-    // Resolves the samples into `framebuffer` (0: the window) of the same size.
-    void BlitTo(unsigned framebuffer);
-
-  private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
 
 // Draws a scene through its main camera with OpenGL 3.3 core: the sun's soft
 // shadows, lit meshes, the sky gradient and fog, particles, debug lines and

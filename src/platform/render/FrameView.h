@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/base/Math.h"
+#include "platform/physics/Bounds.h"
+
+namespace kivo {
+
+class Mesh;
+class MeshRenderer;
+
+// Where one frame is seen from, shared by the renderer's passes.
+struct FrameView {
+    Matrix4 view{1}, proj{1}, viewProj{1};
+    Vector3 cameraPosition{0}, cameraForward{0, 0, 1};
+    // The sun's shadow map: its view-projection and the world size of one texel.
+    Matrix4 lightViewProj{1};
+    float shadowTexelWorld = 0;
+    bool shadowsOn = false;
+};
+
+// A mesh renderer to draw this frame.
+struct DrawItem {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    Matrix4 model;
+    Bounds bounds;
+    float depth;  // along the camera's forward, for sorting blended meshes
+};
+
+}  // namespace kivo
