@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/base/Log.h"
+#include "platform/devices/AdOverlay.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/ScreenCapture.h"
@@ -49,7 +50,11 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_.sdlWindow(), &windowWidth, &windowHeight);
     input::SetScreenSize(windowWidth, windowHeight);
-    renderer_->onUiPass = [](Scene& scene, int w, int h) { ui::PaintCanvases(scene, w, h); };
+    // The ads of the ad-mediation stand-in go over the game's interface.
+    renderer_->onUiPass = [](Scene& scene, int w, int h) {
+        ui::PaintCanvases(scene, w, h);
+        PaintAdOverlay(w, h);
+    };
     samples_ = renderer_->softwareDevice() ? 1 : 4;
     if (!options.hidden) {
         overlayReady_ = overlay_.Init(window_);
@@ -58,7 +63,12 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         }
     }
     window_.eventFilter = [this](const SDL_Event& e) {
-        return overlayReady_ && overlay_.HandleEvent(e);
+        if (overlayReady_ && overlay_.HandleEvent(e)) {
+            return true;
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.sdlWindow(), &w, &h);
+        return HandleAdOverlayEvent(e, w, h);
     };
     window_.onEvent = [](const SDL_Event& e) { input::HandleSdlEvent(e); };
     return true;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/Log.h"
+#include "platform/time/MainThread.h"
 #include "platform/time/Time.h"
 
 namespace kivo {
@@ -14,6 +15,7 @@ Engine* gCurrent = nullptr;
 
 Engine::Engine() : scene_(std::make_unique<Scene>()) {
     Time::Reset();
+    MainThread::Clear();
     gCurrent = this;
 }
 
@@ -21,6 +23,7 @@ Engine::~Engine() {
     scene_.reset();
     if (gCurrent == this) {
         gCurrent = nullptr;
+        MainThread::Clear();
     }
 }
 
@@ -73,6 +76,7 @@ void Engine::Frame(float dt) {
     if (onInput) {
         onInput();
     }
+    MainThread::RunDue();
     scene_->RunStarts();
     scene_->RunUpdate();
     scene_->ResumeRoutines(RoutinePhase::AfterUpdate);
