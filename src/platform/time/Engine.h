@@ -14,9 +14,9 @@ namespace kivo {
 //
 // Each frame: physics steps of fixedDeltaTime while the clock allows (Start,
 // FixedUpdate, the scene systems' step with contact callbacks, routines waiting
-// for the step), input, the platform's due callbacks (MainThread), Update, routines waiting for a
-// frame or for seconds, LateUpdate, render, routines waiting for the end of the frame, destroys,
-// and a requested scene load.
+// for the step), input, the platform's due callbacks (MainThread), Update,
+// routines waiting for a frame or for seconds, LateUpdate, render, routines
+// waiting for the end of the frame, destroys, and a requested scene load.
 class Engine {
   public:
     static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
