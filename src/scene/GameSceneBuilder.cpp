@@ -44,6 +44,7 @@
 #include "services/VibroController.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
+#include "store/StoreScreenBuilder.h"
 
 namespace kivo {
 
@@ -271,6 +272,9 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         &Label(scene, startingGame, "CountDownText", {0.5f, 0.6f}, {400, 300}, {0, 0}, 240);
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
     GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
+    // The store's groups and price lists are authored content of their own.
+    const StoreContent storeContent = StoreContent::Load(StoreContent::DefaultFile());
+    BuildStoreScreen(scene, storeScreen, storeContent.storeGroupDatas);
     GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
     GameObject& soundToggle = scene.CreateGameObject("SoundToggle", &settingsScreen.transform());
     Animator& toggleAnimator = soundToggle.AddComponent<Animator>();
@@ -321,9 +325,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     }
     Add<BackgroundGenerator>(managerObject, tuning, "BackgroundGenerator").backgroundTemplate =
         &SceneryTemplate();
-    // The store's groups and price lists are authored content of their own.
-    StoreContent::Load(StoreContent::DefaultFile())
-        .ApplyTo(Add<StoreController>(managerObject, tuning, "StoreController"));
+    storeContent.ApplyTo(Add<StoreController>(managerObject, tuning, "StoreController"));
     Add<VibroController>(managerObject, tuning, "VibroController");
     managerObject.AddComponent<AdsController>();
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");

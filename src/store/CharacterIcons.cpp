@@ -83,7 +83,32 @@ std::vector<uint8_t> DrawOn(Stage& stage, Renderer& renderer, const SkinCatalogu
     return rgba;
 }
 
+// Registers `rgba` under `name`, or gives a texture already there the new pixels.
+ui::Sprite Register(const std::string& name, std::vector<uint8_t> rgba) {
+    constexpr int kSize = CharacterIcons::kSize;
+    if (const ui::TextureHandle drawn = ui::TextureStore::Find(name)) {
+        ui::TextureStore::Update(drawn, kSize, kSize, std::move(rgba));
+        return ui::Sprite::Find(name);
+    }
+    return ui::Sprite::Create(name, kSize, kSize, std::move(rgba));
+}
+
+// The picture's shape in one colour, its edges kept soft.
+std::vector<uint8_t> Silhouette(std::vector<uint8_t> rgba) {
+    constexpr uint8_t kShade[3] = {0x6b, 0x5d, 0x86};  // a dusky violet
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        rgba[i] = kShade[0];
+        rgba[i + 1] = kShade[1];
+        rgba[i + 2] = kShade[2];
+    }
+    return rgba;
+}
+
 }  // namespace
+
+std::string CharacterIcons::SilhouetteName(const std::string& iconName) {
+    return iconName + "/silhouette";
+}
 
 std::vector<uint8_t> CharacterIcons::Draw(Renderer& renderer, const SkinCatalogue& catalogue,
                                           CharacterType type) {
@@ -105,13 +130,8 @@ std::vector<ui::Sprite> CharacterIcons::CreateAll(Renderer& renderer, const Stor
         if (rgba.empty()) {
             continue;
         }
-        // Drawn again: the registered texture takes the new pixels.
-        if (const ui::TextureHandle drawn = ui::TextureStore::Find(name)) {
-            ui::TextureStore::Update(drawn, kSize, kSize, std::move(rgba));
-            sprites.push_back(ui::Sprite::Find(name));
-        } else {
-            sprites.push_back(ui::Sprite::Create(name, kSize, kSize, std::move(rgba)));
-        }
+        Register(SilhouetteName(name), Silhouette(rgba));
+        sprites.push_back(Register(name, std::move(rgba)));
     }
     return sprites;
 }

@@ -23,11 +23,16 @@ class CharacterIcons {
     static constexpr int kSize = 256;
 
     // Draws the skin of every character the store has an icon name for and
-    // registers each picture as a sprite under that name (a texture already
-    // registered under it takes the new pixels). Characters without
-    // a skin or an icon name are left out (logged). Returns the sprites made.
+    // registers each picture as a sprite under that name, and its silhouette
+    // (SilhouetteName) beside it; a texture already registered under a name
+    // takes the new pixels. Characters without a skin or an icon name are left
+    // out (logged). Returns the icons made.
     static std::vector<ui::Sprite> CreateAll(Renderer& renderer, const StoreController& store,
                                              const SkinCatalogue& catalogue);
+
+    // The name of the silhouette of the icon `iconName`: the character's
+    // shape in one soft colour, the look of a closed character.
+    static std::string SilhouetteName(const std::string& iconName);
 
     // One skin's picture, kSize x kSize RGBA (rows top first); empty when it
     // cannot be drawn (logged).

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/Sprite.h"
+#include "store/CharacterType.h"
+
+namespace kivo {
+
+// One character's icon, revealed in proportion to its unlock progress.
+class ICharacterView {
+  public:
+    virtual ~ICharacterView() = default;
+    virtual void UpdateView(CharacterType type, const ui::Sprite& characterSprite,
+                            float currentCharacterProrgess) = 0;
+    virtual void UpdateProgress(float newProgress) = 0;
+    virtual CharacterType GetCharacterType() const = 0;
+};
+
+}  // namespace kivo

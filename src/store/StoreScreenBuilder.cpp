@@ -1,0 +1,287 @@
+#include "store/StoreScreenBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/base/Format.h"
+#include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PagedScrollView.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "store/CharacterIcons.h"
+#include "store/CharacterProgressView.h"
+#include "store/CharacterView.h"
+#include "store/SlidableMask.h"
+#include "store/StoreButtonView.h"
+#include "store/StoreItemView.h"
+#include "store/StoreItemsGroupView.h"
+#include "store/StoreView.h"
+
+namespace kivo {
+
+namespace {
+
+// The store's palette.
+const Color kBackdrop = Color::FromHex(0xfdeef4);
+const Color kCard = Color::FromHex(0xffffff);
+const Color kInk = Color::FromHex(0x2a2d52);
+const Color kSoftInk = Color::FromHex(0x7a6f99);
+const Color kCellBack = Color::FromHex(0xfff8fb);
+const Color kSelected = Color::FromHex(0xffc83d);
+const Color kBuy = Color::FromHex(0x4cc26a);
+const Color kAds = Color::FromHex(0x8a6cf0);
+const Color kClaim = Color::FromHex(0xff8a3d);
+const Color kTrack = Color::FromHex(0xe9e0f0);
+
+constexpr int kColumns = 3;
+constexpr float kCell = 270;
+constexpr float kCellGap = 36;
+
+// A white box with round corners, drawn at half the size it is shown at, so
+// its corners stay round when the image stretches it to that size.
+ui::Sprite RoundedBox(float width, float height, float radius) {
+    const int w = std::max(2, static_cast<int>(width / 2));
+    const int h = std::max(2, static_cast<int>(height / 2));
+    const float r = radius / 2;
+    const std::string name = Format("store/box/{0}x{1}/{2}", w, h, static_cast<int>(r));
+    if (ui::Sprite found = ui::Sprite::Find(name)) {
+        return found;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4), 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Distance outside the rounded rectangle, in pixels.
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float dx = std::max({r - px, px - (static_cast<float>(w) - r), 0.0f});
+            const float dy = std::max({r - py, py - (static_cast<float>(h) - r), 0.0f});
+            const float outside = std::sqrt(dx * dx + dy * dy) - r;
+            const float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
+            rgba[static_cast<size_t>((y * w + x) * 4 + 3)] =
+                static_cast<uint8_t>(std::lround(coverage * 255));
+        }
+    }
+    return ui::Sprite::Create(name, w, h, std::move(rgba));
+}
+
+// A child pinned to `anchor` of its parent with `size`, offset from it.
+GameObject& Pinned(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                   Vector2 offset = {0, 0}) {
+    GameObject& o = ui::CreateUiObject(parent, name);
+    ui::RectOf(o).Pin(anchor, size, offset);
+    return o;
+}
+
+ui::Image& Box(GameObject& o, const Color& color, float radius) {
+    ui::Image& image = o.AddComponent<ui::Image>();
+    const Vector2 size = ui::RectOf(o).sizeDelta;
+    image.sprite = RoundedBox(size.x, size.y, radius);
+    image.color = color;
+    return image;
+}
+
+ui::Text& Label(GameObject& o, const std::string& text, float size, const Color& color,
+                ui::FontStyle style = ui::FontStyle::Bold) {
+    ui::Text& label = o.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.fontStyle = style;
+    label.alignment = ui::TextAnchor::MiddleCenter;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+// A rounded button with a caption; `caption` may be empty.
+ui::Button& RoundButton(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 size,
+                        Vector2 offset, const Color& color, const std::string& caption,
+                        float captionSize, Vector2 captionOffset = {0, 0}) {
+    GameObject& o = Pinned(parent, name, anchor, size, offset);
+    Box(o, color, 52);
+    ui::Button& button = o.AddComponent<ui::Button>();
+    if (!caption.empty()) {
+        GameObject& text = Pinned(o, "Caption", {0.5f, 0.5f}, size, captionOffset);
+        Label(text, caption, captionSize, Color::White());
+    }
+    return button;
+}
+
+// A thin rounded bar whose fill grows from the left.
+ui::Slider& ProgressBar(GameObject& parent, Vector2 anchor, Vector2 size, Vector2 offset,
+                        const Color& fillColor) {
+    GameObject& o = Pinned(parent, "Progress", anchor, size, offset);
+    Box(o, kTrack, size.y);
+    ui::Slider& slider = o.AddComponent<ui::Slider>();
+    slider.interactable = false;
+    slider.transition = ui::Selectable::Transition::None;
+    GameObject& fill = ui::CreateUiObject(o, "Fill");
+    ui::RectOf(fill).sizeDelta = {0, 0};
+    ui::Image& fillImage = fill.AddComponent<ui::Image>();
+    fillImage.sprite = RoundedBox(size.y * 2, size.y, size.y);
+    fillImage.color = fillColor;
+    fillImage.raycastTarget = false;
+    slider.fillRect = &ui::RectOf(fill);
+    return slider;
+}
+
+StoreItemView& BuildCell(GameObject& page, const CharacterData& data, int index,
+                         const Color& groupColor) {
+    const int row = index / kColumns, column = index % kColumns;
+    const float x = (static_cast<float>(column) - (kColumns - 1) * 0.5f) * (kCell + kCellGap);
+    const float y = -static_cast<float>(row) * (kCell + kCellGap) - 80;
+    GameObject& cell = Pinned(page, Format("Cell{0}", index), {0.5f, 0.85f},
+                              {kCell + 24, kCell + 24}, {x, y - kCell * 0.5f});
+    StoreItemView& view = cell.AddComponent<StoreItemView>();
+    // The selection glow sits behind the frame and shows round it.
+    GameObject& mark = Pinned(cell, "SelectedMark", {0.5f, 0.5f}, {kCell + 24, kCell + 24});
+    view.selectedMarkImage = &Box(mark, kSelected, 64);
+    view.selectedMarkImage->raycastTarget = false;
+    GameObject& frame = Pinned(cell, "Frame", {0.5f, 0.5f}, {kCell, kCell});
+    view.frameImage = &Box(frame, groupColor, 52);
+    view.button = &frame.AddComponent<ui::Button>();
+    GameObject& back = Pinned(frame, "Back", {0.5f, 0.5f}, {kCell - 22, kCell - 22});
+    Box(back, kCellBack, 42).raycastTarget = false;
+    GameObject& icon = Pinned(frame, "Icon", {0.5f, 0.5f}, {kCell - 30, kCell - 30}, {0, 6});
+    ui::Image& iconImage = icon.AddComponent<ui::Image>();
+    iconImage.preserveAspect = true;
+    iconImage.raycastTarget = false;
+    view.itemImage = &iconImage;
+    view.noIconSprite = ui::Sprite::Find(CharacterIcons::SilhouetteName(data.icon));
+    if (data.type == CharacterType::NONE) {
+        // An empty slot: the frame alone, dimmed.
+        iconImage.color = Color::Clear();
+        view.frameImage->color = groupColor.WithAlpha(0.35f);
+    }
+    // The claim mark: a small badge in the corner.
+    GameObject& unlock = Pinned(frame, "UnlockMark", {1, 1}, {104, 64}, {-30, -18});
+    view.UnlockMarkImage = &Box(unlock, kClaim, 32);
+    view.UnlockMarkImage->raycastTarget = false;
+    Label(Pinned(unlock, "Text", {0.5f, 0.5f}, {104, 64}), "AD", 38, Color::White());
+    view.progressSlider = &ProgressBar(frame, {0.5f, 0}, {kCell - 70, 26}, {0, 30}, groupColor);
+    return view;
+}
+
+StoreItemsGroupView& BuildPage(GameObject& content, const StoreGroupData& group, int index) {
+    GameObject& page = ui::CreateUiObject(content, Format("Page{0} {1}", index, group.groupName));
+    StoreItemsGroupView& view = page.AddComponent<StoreItemsGroupView>();
+    const Color color(group.groupColor[0], group.groupColor[1], group.groupColor[2],
+                      group.groupColor[3]);
+    GameObject& name = Pinned(page, "GroupName", {0.5f, 1}, {900, 110}, {0, -70});
+    view.groupName = &Label(name, group.groupName, 84, color);
+    GameObject& method = Pinned(page, "HowTheyOpen", {0.5f, 1}, {900, 60}, {0, -140});
+    Label(method, group.openMethod == OpenMethod::Coins ? "for coins" : "by level", 44, kSoftInk,
+          ui::FontStyle::Normal);
+    for (size_t k = 0; k < group.characterDatas.size(); ++k) {
+        view.StoreItemViewsObjects.push_back(
+            &BuildCell(page, group.characterDatas[k], static_cast<int>(k), color).gameObject());
+    }
+    return view;
+}
+
+CharacterView& BuildCharacterView(GameObject& screen) {
+    GameObject& card = Pinned(screen, "CharacterView", {0.5f, 1}, {640, 640}, {0, -560});
+    Box(card, kCard, 90).raycastTarget = false;
+    card.AddComponent<CharacterProgressView>();
+    CharacterView& view = card.AddComponent<CharacterView>();
+    const Vector2 picture{560, 560};
+    GameObject& shadow = Pinned(card, "Silhouette", {0.5f, 0.5f}, picture, {0, 20});
+    view.silhouetteImage = &shadow.AddComponent<ui::Image>();
+    view.silhouetteImage->preserveAspect = true;
+    view.silhouetteImage->raycastTarget = false;
+    view.silhouetteImage->color = Color::White().WithAlpha(0.55f);
+    // The window slides up over the picture; the picture stays where it is.
+    GameObject& window = Pinned(card, "SlidableMask", {0.5f, 0.5f}, picture, {0, 20});
+    window.AddComponent<ui::RectMask>();
+    SlidableMask& mask = window.AddComponent<SlidableMask>();
+    GameObject& icon = Pinned(window, "CharacterImage", {0.5f, 0.5f}, picture);
+    view.characterImage = &icon.AddComponent<ui::Image>();
+    view.characterImage->preserveAspect = true;
+    view.characterImage->raycastTarget = false;
+    mask.revealed = &ui::RectOf(icon);
+    view.slidableMask = &mask;
+    GameObject& percent = Pinned(card, "Percentage", {0.5f, 0}, {300, 110}, {0, 70});
+    view.currentProgressView = &Label(percent, "", 92, kInk);
+    return view;
+}
+
+}  // namespace
+
+StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
+                                  const std::vector<StoreGroupData>& groups) {
+    (void)scene;
+    StoreScreenParts parts;
+    ui::Image& backdrop = screen.AddComponent<ui::Image>();
+    backdrop.color = kBackdrop;  // also keeps taps from reaching the screens below
+
+    ui::Button& back =
+        RoundButton(screen, "BackButton", {0, 1}, {150, 130}, {120, -110}, kCard, "", 0);
+    back.targetGraphic = back.GetComponent<ui::Image>();
+    Label(Pinned(back.gameObject(), "Arrow", {0.5f, 0.5f}, {150, 130}, {-4, 4}), "<", 96, kInk);
+    parts.backButton = &back.gameObject();
+    Label(Pinned(screen, "Title", {0.5f, 1}, {600, 130}, {0, -110}), "Skins", 100, kInk);
+
+    StoreView& view = screen.AddComponent<StoreView>();
+    parts.view = &view;
+    view.characterViewObject = &BuildCharacterView(screen).gameObject();
+
+    // The pages, side by side, one screen wide.
+    GameObject& pages = Pinned(screen, "Pages", {0.5f, 0.5f}, {1080, 900}, {0, -330});
+    pages.AddComponent<ui::RectMask>();
+    pages.AddComponent<ui::Image>().color = Color::Clear();  // catches drags between cells
+    ui::PagedScrollView& snap = pages.AddComponent<ui::PagedScrollView>();
+    GameObject& content = ui::CreateUiObject(pages, "Content");
+    snap.content = &ui::RectOf(content);
+    view.snap = &snap;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        view.storeViewGroupsObjects.push_back(
+            &BuildPage(content, groups[i], static_cast<int>(i)).gameObject());
+    }
+
+    // The buttons below the pages.
+    GameObject& actions = Pinned(screen, "Actions", {0.5f, 0}, {1080, 260}, {0, 230});
+    ui::Button& buy = RoundButton(actions, "OpenRandomButton", {0.5f, 0.5f}, {470, 200}, {-250, 0},
+                                  kBuy, "Buy random", 54, {0, 40});
+    view.openRandomButton = &buy;
+    view.priceText = &Label(Pinned(buy.gameObject(), "Price", {0.5f, 0.5f}, {470, 90}, {0, -40}),
+                            "", 70, Color::White());
+    ui::Button& free = RoundButton(actions, "FreeCoinsForAds", {0.5f, 0.5f}, {470, 200}, {250, 0},
+                                   kAds, "Free coins", 54, {0, 40});
+    view.freeCoinsForAds = &free;
+    view.freeCoinsAmountText =
+        &Label(Pinned(free.gameObject(), "Amount", {0.5f, 0.5f}, {470, 90}, {0, -40}), "", 70,
+               Color::White());
+    ui::Button& claim = RoundButton(actions, "OpenCharacterForAds", {0.5f, 0.5f}, {720, 200},
+                                    {0, 0}, kClaim, "Unlock with an ad", 64);
+    view.openCharacterForAds = &claim;
+    claim.gameObject().SetActive(false);
+    GameObject& message = Pinned(actions, "NoCharactersToOpenText", {0.5f, 0.5f}, {1000, 200});
+    view.noCharactersToOpenText = &Label(message, "", 64, kSoftInk);
+    message.SetActive(false);
+    return parts;
+}
+
+StoreButtonView& BuildStoreButton(Scene& scene, GameObject& parent) {
+    (void)scene;
+    ui::Button& button =
+        RoundButton(parent, "StoreButton", {0, 0}, {300, 250}, {210, 330}, kCard, "", 0);
+    StoreButtonView& view = button.gameObject().AddComponent<StoreButtonView>();
+    view.skinsLabel =
+        &Label(Pinned(button.gameObject(), "SkinsLabel", {0.5f, 0.5f}, {300, 90}, {0, 45}), "Skins",
+               64, kInk);
+    view.counterLabel =
+        &Label(Pinned(button.gameObject(), "Counter", {0.5f, 0.5f}, {300, 80}, {0, -45}), "", 52,
+               kSoftInk, ui::FontStyle::Normal);
+    GameObject& mark = Pinned(button.gameObject(), "Notification", {1, 1}, {70, 70}, {-12, -12});
+    Box(mark, kClaim, 70).raycastTarget = false;
+    Label(Pinned(mark, "Text", {0.5f, 0.5f}, {70, 70}), "!", 52, Color::White());
+    view.notification = &mark;
+    mark.SetActive(false);
+    return view;
+}
+
+}  // namespace kivo
