@@ -29,7 +29,7 @@ const std::vector<std::string> kLayers = {
     "match",       // the game manager and the managers on its object, the camera
     "screens",     // UI controller and screens
     "results",     // result screen and coin view
-    "store",       // store controller and icons
+    "store",       // store controller, its content, the store screen, icons
     "characters",  // runners: character, movement, drivers, skins, respawn
     "course",      // course pieces, blocks, the level generator, scenery
     "services",    // sound, vibration, ads and analytics as the game sees them

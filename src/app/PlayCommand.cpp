@@ -35,7 +35,9 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     flow.autoStart = choice.autoStart || choice.autopilot;
     flow.autopilot = choice.autopilot;
     RegisterRaceScene(engine, flow);
-    if (choice.level && (choice.scene.empty() || choice.scene == kGameScene)) {
+    const bool gameScene = choice.scene.empty() || choice.scene == kGameScene ||
+                           choice.scene.rfind(kStoreScene, 0) == 0;
+    if (choice.level && gameScene) {
         GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
     }
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });

@@ -1,10 +1,10 @@
 #include "app/StoreScene.h"
 
 #include "match/GameManager.h"
-#include "match/GameSceneBuilder.h"
 #include "platform/object/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedScrollView.h"
+#include "scene/GameSceneBuilder.h"
 #include "store/StoreController.h"
 #include "store/StoreItemView.h"
 #include "store/StoreItemsGroupView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/CharacterType.h"
 #include "platform/ui/Sprite.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "core/CharacterType.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Sprite.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 

@@ -8,6 +8,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/RectMask.h"
@@ -21,6 +22,7 @@
 #include "store/StoreButtonView.h"
 #include "store/StoreItemView.h"
 #include "store/StoreItemsGroupView.h"
+#include "store/StorePageDots.h"
 #include "store/StoreView.h"
 
 namespace kivo {
@@ -48,7 +50,7 @@ constexpr float kCellGap = 36;
 ui::Sprite RoundedBox(float width, float height, float radius) {
     const int w = std::max(2, static_cast<int>(width / 2));
     const int h = std::max(2, static_cast<int>(height / 2));
-    const float r = radius / 2;
+    const float r = std::min({radius / 2, static_cast<float>(w) / 2, static_cast<float>(h) / 2});
     const std::string name = Format("store/box/{0}x{1}/{2}", w, h, static_cast<int>(r));
     if (ui::Sprite found = ui::Sprite::Find(name)) {
         return found;
@@ -146,23 +148,23 @@ StoreItemView& BuildCell(GameObject& page, const CharacterData& data, int index,
     view.button = &frame.AddComponent<ui::Button>();
     GameObject& back = Pinned(frame, "Back", {0.5f, 0.5f}, {kCell - 22, kCell - 22});
     Box(back, kCellBack, 42).raycastTarget = false;
-    GameObject& icon = Pinned(frame, "Icon", {0.5f, 0.5f}, {kCell - 30, kCell - 30}, {0, 6});
+    GameObject& icon = Pinned(frame, "Icon", {0.5f, 0.5f}, {kCell - 56, kCell - 56}, {0, 14});
     ui::Image& iconImage = icon.AddComponent<ui::Image>();
     iconImage.preserveAspect = true;
     iconImage.raycastTarget = false;
     view.itemImage = &iconImage;
     view.noIconSprite = ui::Sprite::Find(CharacterIcons::SilhouetteName(data.icon));
     if (data.type == CharacterType::NONE) {
-        // An empty slot: the frame alone, dimmed.
+        // An empty slot: the frame alone, faded.
         iconImage.color = Color::Clear();
-        view.frameImage->color = groupColor.WithAlpha(0.35f);
+        cell.AddComponent<ui::CanvasGroup>().alpha = 0.35f;
     }
     // The claim mark: a small badge in the corner.
     GameObject& unlock = Pinned(frame, "UnlockMark", {1, 1}, {104, 64}, {-30, -18});
     view.UnlockMarkImage = &Box(unlock, kClaim, 32);
     view.UnlockMarkImage->raycastTarget = false;
     Label(Pinned(unlock, "Text", {0.5f, 0.5f}, {104, 64}), "AD", 38, Color::White());
-    view.progressSlider = &ProgressBar(frame, {0.5f, 0}, {kCell - 70, 26}, {0, 30}, groupColor);
+    view.progressSlider = &ProgressBar(frame, {0.5f, 0}, {kCell - 80, 24}, {0, 32}, groupColor);
     return view;
 }
 
@@ -184,18 +186,19 @@ StoreItemsGroupView& BuildPage(GameObject& content, const StoreGroupData& group,
 }
 
 CharacterView& BuildCharacterView(GameObject& screen) {
-    GameObject& card = Pinned(screen, "CharacterView", {0.5f, 1}, {640, 640}, {0, -560});
+    GameObject& card = Pinned(screen, "CharacterView", {0.5f, 1}, {660, 660}, {0, -570});
     Box(card, kCard, 90).raycastTarget = false;
     card.AddComponent<CharacterProgressView>();
     CharacterView& view = card.AddComponent<CharacterView>();
-    const Vector2 picture{560, 560};
-    GameObject& shadow = Pinned(card, "Silhouette", {0.5f, 0.5f}, picture, {0, 20});
+    const Vector2 picture{500, 500};
+    const Vector2 pictureOffset{0, 50};
+    GameObject& shadow = Pinned(card, "Silhouette", {0.5f, 0.5f}, picture, pictureOffset);
     view.silhouetteImage = &shadow.AddComponent<ui::Image>();
     view.silhouetteImage->preserveAspect = true;
     view.silhouetteImage->raycastTarget = false;
     view.silhouetteImage->color = Color::White().WithAlpha(0.55f);
     // The window slides up over the picture; the picture stays where it is.
-    GameObject& window = Pinned(card, "SlidableMask", {0.5f, 0.5f}, picture, {0, 20});
+    GameObject& window = Pinned(card, "SlidableMask", {0.5f, 0.5f}, picture, pictureOffset);
     window.AddComponent<ui::RectMask>();
     SlidableMask& mask = window.AddComponent<SlidableMask>();
     GameObject& icon = Pinned(window, "CharacterImage", {0.5f, 0.5f}, picture);
@@ -204,8 +207,8 @@ CharacterView& BuildCharacterView(GameObject& screen) {
     view.characterImage->raycastTarget = false;
     mask.revealed = &ui::RectOf(icon);
     view.slidableMask = &mask;
-    GameObject& percent = Pinned(card, "Percentage", {0.5f, 0}, {300, 110}, {0, 70});
-    view.currentProgressView = &Label(percent, "", 92, kInk);
+    GameObject& percent = Pinned(card, "Percentage", {0.5f, 0}, {300, 100}, {0, 62});
+    view.currentProgressView = &Label(percent, "", 80, kInk);
     return view;
 }
 
@@ -237,9 +240,19 @@ StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
     GameObject& content = ui::CreateUiObject(pages, "Content");
     snap.content = &ui::RectOf(content);
     view.snap = &snap;
+    GameObject& dotRow = Pinned(screen, "PageDots", {0.5f, 0}, {600, 40}, {0, 420});
+    StorePageDots& dots = dotRow.AddComponent<StorePageDots>();
+    dots.pages = &snap;
+    dots.currentColor = kInk;
+    dots.otherColor = kTrack;
     for (size_t i = 0; i < groups.size(); ++i) {
         view.storeViewGroupsObjects.push_back(
             &BuildPage(content, groups[i], static_cast<int>(i)).gameObject());
+        const float x = (static_cast<float>(i) - static_cast<float>(groups.size() - 1) * 0.5f) * 56;
+        GameObject& dot = Pinned(dotRow, Format("Dot{0}", i), {0.5f, 0.5f}, {30, 30}, {x, 0});
+        ui::Image& image = Box(dot, kTrack, 30);
+        image.raycastTarget = false;
+        dots.dots.push_back(&image);
     }
 
     // The buttons below the pages.
@@ -260,7 +273,11 @@ StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
     view.openCharacterForAds = &claim;
     claim.gameObject().SetActive(false);
     GameObject& message = Pinned(actions, "NoCharactersToOpenText", {0.5f, 0.5f}, {1000, 200});
-    view.noCharactersToOpenText = &Label(message, "", 64, kSoftInk);
+    ui::Text& messageText = Label(message, "", 60, kSoftInk);
+    messageText.wrap = false;
+    messageText.bestFit = true;
+    messageText.minFontSize = 36;
+    view.noCharactersToOpenText = &messageText;
     message.SetActive(false);
     return parts;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "store/CharacterType.h"
+#include "core/CharacterType.h"
 
 namespace kivo {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CharacterType.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
-#include "store/CharacterType.h"
 
 namespace kivo {
 
