@@ -159,7 +159,7 @@ void Autopilot::Drive(Character* runner, bool racing) {
         return;
     }
     // The drag that puts the movement's lateral target on the chosen lane.
-    const float range = movement->maxPositionOffset;
+    const float range = movement->settings.maxPositionOffset;
     const InputData& start = movement->initialInput;
     float n = range > 0 ? target_ / range - start.characterPosition.x + start.normalizedInput.x : 0;
     n = std::clamp(n, -1.0f, 1.0f);

@@ -83,7 +83,7 @@ void Character::Start() {
 }
 
 void Character::FixedUpdate() {
-    if (isActive && transform().position().y < deathHeight) {
+    if (isActive && transform().position().y < settings.deathHeight) {
         Die(DeathType::Fall);
         return;
     }
@@ -112,7 +112,7 @@ void Character::OnCollisionEnter(const Collision& collision) {
     GameObject* other = collision.gameObject;
     if (Obstacle* obstacle = other ? other->GetComponent<Obstacle>() : nullptr;
         obstacle && obstacle->IsDeadlyForPlayer(this)) {
-        if (shouldStopObstacleAnimationOnCollision) {
+        if (settings.shouldStopObstacleAnimationOnCollision) {
             if (Animator* obstacleAnimator = obstacle->GetAnimator()) {
                 obstacleAnimator->SetEnabled(false);
             }
@@ -153,18 +153,19 @@ void Character::OnCharactersCollision(Character& other, const Collision& collisi
     }
     float angle = std::acos(std::min(ahead, 1.0f)) * math::kRad2Deg;
     if (otherIsPlayer && std::fabs(SignedYaw(other.transform().rotation())) >
-                             rotationOfCharacterThatPreventsForceApplication) {
+                             settings.rotationOfCharacterThatPreventsForceApplication) {
         return;
     }
-    float magnitude = angle < forceAngleInDegrees ? forceValueOnCharacterCollision
-                                                  : angleForceValueOnCharacterCollision;
+    float magnitude = angle < settings.forceAngleInDegrees
+                          ? settings.forceValueOnCharacterCollision
+                          : settings.angleForceValueOnCharacterCollision;
     otherBody->AddForce(direction * magnitude, ForceMode::Impulse);
 }
 
 void Character::OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit) {
     if (Rigidbody* hitBody = collision.rigidbody) {
         Vector3 direction = DirectionBetween(transform().position(), hitBody->position());
-        hitBody->AddForce(direction * forceValueOnCollision, ForceMode::Impulse);
+        hitBody->AddForce(direction * settings.forceValueOnCollision, ForceMode::Impulse);
     }
     PlayVibroOnCollision(hit.layer(), false);
 }

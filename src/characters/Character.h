@@ -18,6 +18,37 @@ class Respawnable;
 class Rigidbody;
 struct Collision;
 
+// Character's tuning values; a scene reads them from its tuning file's "Character" section.
+struct CharacterSettings {
+    CharacterType characterType = CharacterType::Pepper;
+    // A deadly obstacle that kills this racer also stops its animation.
+    bool shouldStopObstacleAnimationOnCollision = false;
+    float deathHeight = -5;
+    // Impulse on a loose body the racer runs into.
+    float forceValueOnCollision = 300;
+    // Impulses on a racer ahead: hit within forceAngleInDegrees of straight
+    // ahead, and at a wider angle.
+    float forceValueOnCharacterCollision = 300;
+    float angleForceValueOnCharacterCollision = 300;
+    float forceAngleInDegrees = 30;
+    // A player's runner turned further than this (degrees, about the vertical)
+    // is not pushed by a bot.
+    float rotationOfCharacterThatPreventsForceApplication = 60;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("characterType", characterType);
+        field("shouldStopObstacleAnimationOnCollision", shouldStopObstacleAnimationOnCollision);
+        field("deathHeight", deathHeight);
+        field("forceValueOnCollision", forceValueOnCollision);
+        field("forceValueOnCharacterCollision", forceValueOnCharacterCollision);
+        field("angleForceValueOnCharacterCollision", angleForceValueOnCharacterCollision);
+        field("forceAngleInDegrees", forceAngleInDegrees);
+        field("rotationOfCharacterThatPreventsForceApplication",
+              rotationOfCharacterThatPreventsForceApplication);
+    }
+};
+
 // One racer on the course: the player's runner or a bot. Dies when it falls
 // below its death height, enters a death box or touches a deadly obstacle;
 // pushes what it runs into; reports its progress along the course to the
@@ -30,23 +61,10 @@ class Character : public Component, public IRespanable {
     // The bool animation parameter "win".
     static int Win();
 
-    CharacterType characterType = CharacterType::Pepper;
+    CharacterSettings settings;
     Ref<Animator> animator;
-    // A deadly obstacle that kills this racer also stops its animation.
-    bool shouldStopObstacleAnimationOnCollision = false;
-    float deathHeight = -5;
     // The skin's root; every body in it and below is part of the ragdoll.
     Ref<GameObject> ragdoll;
-    // Impulse on a loose body the racer runs into.
-    float forceValueOnCollision = 300;
-    // Impulses on a racer ahead: hit within forceAngleInDegrees of straight
-    // ahead, and at a wider angle.
-    float forceValueOnCharacterCollision = 300;
-    float angleForceValueOnCharacterCollision = 300;
-    float forceAngleInDegrees = 30;
-    // A player's runner turned further than this (degrees, about the vertical)
-    // is not pushed by a bot.
-    float rotationOfCharacterThatPreventsForceApplication = 60;
     Ref<CapsuleCollider> characterCollider;
     // The racer's z at the last GameLoopEvent::GameStarted.
     float characterStartPosition = 0;
@@ -73,8 +91,8 @@ class Character : public Component, public IRespanable {
 
     bool IsActive() const { return isActive; }
     void SetIsActive(bool value);
-    CharacterType GetCharacterType() const { return characterType; }
-    void SetCharacterType(CharacterType type) { characterType = type; }
+    CharacterType GetCharacterType() const { return settings.characterType; }
+    void SetCharacterType(CharacterType type) { settings.characterType = type; }
     bool IsBotController() const { return isBot; }
     void SetIsBotController(bool value) { isBot = value; }
     Respawnable* GetRespawnable() const;

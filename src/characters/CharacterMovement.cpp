@@ -18,8 +18,9 @@ void CharacterMovement::Start() {
 
 void CharacterMovement::UpdateInput(InputData input) {
     if (!currentInput.isPressed && input.isPressed) {
-        input.characterPosition =
-            maxPositionOffset != 0 ? transform().position() / maxPositionOffset : Vector3(0, 0, 0);
+        input.characterPosition = settings.maxPositionOffset != 0
+                                      ? transform().position() / settings.maxPositionOffset
+                                      : Vector3(0, 0, 0);
         initialInput = input;
     }
     currentInput = input;
@@ -42,8 +43,8 @@ void CharacterMovement::UpdateAnimator(Animator* newAnimator) {
 float CharacterMovement::LateralTarget() const {
     float target = (initialInput.characterPosition.x + currentInput.normalizedInput.x -
                     initialInput.normalizedInput.x) *
-                   maxPositionOffset;
-    return std::clamp(target, -maxPositionOffset, maxPositionOffset);
+                   settings.maxPositionOffset;
+    return std::clamp(target, -settings.maxPositionOffset, settings.maxPositionOffset);
 }
 
 void CharacterMovement::FixedUpdate() {
@@ -57,9 +58,9 @@ void CharacterMovement::FixedUpdate() {
     if (body) {
         Vector3 velocity = body->velocity();
         float speed = glm::length(velocity);
-        if (speed > maxCharacterSpeed) {
+        if (speed > settings.maxCharacterSpeed) {
             Vector3 direction = speed > 0.00001f ? velocity / speed : Vector3(0, 0, 0);
-            body->SetVelocity(direction * maxCharacterSpeed);
+            body->SetVelocity(direction * settings.maxCharacterSpeed);
         }
     }
 
@@ -69,8 +70,8 @@ void CharacterMovement::FixedUpdate() {
     }
     if (body && running) {
         Vector3 facing = body->rotation() * math::kForward;
-        body->MovePosition(body->position() +
-                           currentSpeedModifier * baseSpeedModifier * forwardSpeed * facing * dt);
+        body->MovePosition(body->position() + currentSpeedModifier * baseSpeedModifier *
+                                                  settings.forwardSpeed * facing * dt);
     }
     UpdateRotation(dt);
 }
@@ -79,17 +80,17 @@ void CharacterMovement::UpdateMovementMode() {
     if (currentInput.isPressed) {
         if (state == MovementState::Stop) {
             StopAllCoroutines();
-            StartCoroutine(ChangeMovementMode(false, accelerationModifier));
+            StartCoroutine(ChangeMovementMode(false, settings.accelerationModifier));
         }
     } else if (state != MovementState::SpeedDown) {
         StopAllCoroutines();
-        StartCoroutine(ChangeMovementMode(true, deccelerationModifier));
+        StartCoroutine(ChangeMovementMode(true, settings.deccelerationModifier));
     }
 }
 
 Routine CharacterMovement::ChangeMovementMode(bool shouldStop, float modifier) {
     state = shouldStop ? MovementState::SpeedDown : MovementState::SpeedUp;
-    if (!shouldStop && shouldInstatlySpeedUp) {
+    if (!shouldStop && settings.shouldInstatlySpeedUp) {
         currentSpeedModifier = 1;
         state = MovementState::Normal;
         co_return;
@@ -111,12 +112,14 @@ void CharacterMovement::UpdateRotation(float dt) {
     bool moving = state != MovementState::Stop || currentInput.isPressed;
     if (moving && state != MovementState::SpeedDown) {
         float t = std::clamp(
-            ((LateralTarget() - body->position().x) / maxPositionOffset + 1) * 0.5f, 0.0f, 1.0f);
-        float yaw = std::clamp(rotationSpeedModifier * (2 * maxYawRotation * t - maxYawRotation),
-                               -maxYawRotation, maxYawRotation);
+            ((LateralTarget() - body->position().x) / settings.maxPositionOffset + 1) * 0.5f, 0.0f,
+            1.0f);
+        float yaw = std::clamp(settings.rotationSpeedModifier *
+                                   (2 * settings.maxYawRotation * t - settings.maxYawRotation),
+                               -settings.maxYawRotation, settings.maxYawRotation);
         target = math::AngleAxis(yaw, math::kUp);
     }
-    body->MoveRotation(math::Slerp(body->rotation(), target, rotationSpeed * dt));
+    body->MoveRotation(math::Slerp(body->rotation(), target, settings.rotationSpeed * dt));
 }
 
 }  // namespace kivo

@@ -9,18 +9,9 @@
 
 namespace kivo {
 
-// Moves a racer along the course (+z) from the input it is handed: while
-// pressed it speeds up to its running speed and yaws towards a lateral target
-// derived from the horizontal input; released, it slows to a stop and turns
-// back to straight ahead. It never moves sideways directly: it moves along its
-// own facing.
-class CharacterMovement : public Component {
-  public:
-    KIVO_NESTED_ENUM(MovementState, Stop = 0, SpeedUp = 1, Normal = 2, SpeedDown = 3)
-
-    // The bool animation parameter "isRunning".
-    static int IsRunning();
-
+// CharacterMovement's tuning values; a scene reads them from its tuning file's "CharacterMovement"
+// section.
+struct CharacterMovementSettings {
     // Units per second at full speed modifiers.
     float forwardSpeed = 1;
     // Share of the remaining turn per second.
@@ -35,9 +26,37 @@ class CharacterMovement : public Component {
     float accelerationModifier = 1;
     float deccelerationModifier = 2;
     bool shouldInstatlySpeedUp = false;
-    Ref<Animator> animator;
     // Cap on the body's speed; set on the racer's template.
     float maxCharacterSpeed = 0;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("forwardSpeed", forwardSpeed);
+        field("rotationSpeed", rotationSpeed);
+        field("rotationSpeedModifier", rotationSpeedModifier);
+        field("maxYawRotation", maxYawRotation);
+        field("maxPositionOffset", maxPositionOffset);
+        field("accelerationModifier", accelerationModifier);
+        field("deccelerationModifier", deccelerationModifier);
+        field("shouldInstatlySpeedUp", shouldInstatlySpeedUp);
+        field("maxCharacterSpeed", maxCharacterSpeed);
+    }
+};
+
+// Moves a racer along the course (+z) from the input it is handed: while
+// pressed it speeds up to its running speed and yaws towards a lateral target
+// derived from the horizontal input; released, it slows to a stop and turns
+// back to straight ahead. It never moves sideways directly: it moves along its
+// own facing.
+class CharacterMovement : public Component {
+  public:
+    KIVO_NESTED_ENUM(MovementState, Stop = 0, SpeedUp = 1, Normal = 2, SpeedDown = 3)
+
+    // The bool animation parameter "isRunning".
+    static int IsRunning();
+
+    CharacterMovementSettings settings;
+    Ref<Animator> animator;
     float baseSpeedModifier = 1;
 
     Ref<Rigidbody> rb;
@@ -52,10 +71,10 @@ class CharacterMovement : public Component {
     void SetIsEnabled(bool value);
     bool GetIsEnabled() const { return isEnabled; }
     void SetSpeedModifier(float newBaseSpeedModifier) { baseSpeedModifier = newBaseSpeedModifier; }
-    void UpdateForwardSpeed(float newForwardSpeed) { forwardSpeed = newForwardSpeed; }
+    void UpdateForwardSpeed(float newForwardSpeed) { settings.forwardSpeed = newForwardSpeed; }
     void UpdateAnimator(Animator* newAnimator);
-    float MaxPositionOffset() const { return maxPositionOffset; }
-    void SetMaxPositionOffset(float value) { maxPositionOffset = value; }
+    float MaxPositionOffset() const { return settings.maxPositionOffset; }
+    void SetMaxPositionOffset(float value) { settings.maxPositionOffset = value; }
     float BaseSpeedModifier() const { return baseSpeedModifier; }
     void SetBaseSpeedModifier(float value) { baseSpeedModifier = value; }
 

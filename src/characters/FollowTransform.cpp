@@ -15,7 +15,7 @@ void FollowTransform::Start() {
 }
 
 void FollowTransform::FixedUpdate() {
-    if (isAttached) {
+    if (settings.isAttached) {
         Snap();
         return;
     }
@@ -26,12 +26,14 @@ void FollowTransform::FixedUpdate() {
     const float step = Time::deltaTime();
     const Vector3 own = transform().position();
     const Vector3 goal = target->position() - startPositionDelta;
-    const bool bounded[3] = {hasBoundX, hasBoundY, hasBoundZ};
+    const bool bounded[3] = {settings.hasBoundX, settings.hasBoundY, settings.hasBoundZ};
     Vector3 next;
     for (int a = 0; a < 3; ++a) {
-        next[a] = own[a] + (goal[a] - own[a]) * std::clamp(step * followSpeed[a], 0.0f, 1.0f);
+        next[a] =
+            own[a] + (goal[a] - own[a]) * std::clamp(step * settings.followSpeed[a], 0.0f, 1.0f);
         if (bounded[a]) {
-            next[a] = std::max(followBoundsMin[a], std::min(followBoundsMax[a], next[a]));
+            next[a] = std::max(settings.followBoundsMin[a],
+                               std::min(settings.followBoundsMax[a], next[a]));
         }
     }
     transform().SetPosition(next);

@@ -7,11 +7,9 @@
 
 namespace kivo {
 
-// Follows another transform every physics step, keeping the offset it started
-// with and lagging behind per axis, optionally kept inside bounds per axis;
-// when attached it sits exactly at its start offset from the target.
-class FollowTransform : public Component {
-  public:
+// FollowTransform's tuning values; a scene reads them from its tuning file's "FollowTransform"
+// section.
+struct FollowTransformSettings {
     // Share of the remaining way covered per second, per axis.
     Vector3 followSpeed{0, 0, 0};
     Vector3 followBoundsMin{0, 0, 0};
@@ -20,6 +18,25 @@ class FollowTransform : public Component {
     bool hasBoundY = false;
     bool hasBoundZ = false;
     bool isAttached = false;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("followSpeed", followSpeed);
+        field("followBoundsMin", followBoundsMin);
+        field("followBoundsMax", followBoundsMax);
+        field("hasBoundX", hasBoundX);
+        field("hasBoundY", hasBoundY);
+        field("hasBoundZ", hasBoundZ);
+        field("isAttached", isAttached);
+    }
+};
+
+// Follows another transform every physics step, keeping the offset it started
+// with and lagging behind per axis, optionally kept inside bounds per axis;
+// when attached it sits exactly at its start offset from the target.
+class FollowTransform : public Component {
+  public:
+    FollowTransformSettings settings;
     Vector3 startPositionDelta{0, 0, 0};
     Quaternion startQuaternion{1, 0, 0, 0};
 

@@ -63,7 +63,7 @@ void Respawnable::Respawn(bool shouldSpawnOnStartPosition) {
         return;
     }
     const RespawnData& e = ChooseRespawnEntry();
-    Respawn(Vector3(Random::Range(-tableWidth, tableWidth), startPosition_.y + 3,
+    Respawn(Vector3(Random::Range(-settings.tableWidth, settings.tableWidth), startPosition_.y + 3,
                     e.position.z + e.safeDistance));
 }
 

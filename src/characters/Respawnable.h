@@ -12,6 +12,17 @@ class Character;
 class Collider;
 class Rigidbody;
 
+// Respawnable's tuning values; a scene reads them from its tuning file's "Respawnable" section.
+struct RespawnableSettings {
+    // Half-width of the lateral range of a respawn.
+    float tableWidth = 15;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("tableWidth", tableWidth);
+    }
+};
+
 // Remembers where a racer can be put back on the course (its start and the
 // newest checkpoints it passed) and puts it there.
 class Respawnable : public Component {
@@ -25,8 +36,7 @@ class Respawnable : public Component {
         Ref<Collider> collider;
     };
 
-    // Half-width of the lateral range of a respawn.
-    float tableWidth = 15;
+    RespawnableSettings settings;
 
     bool RespawnEnabled() const { return respawnEnabled_; }
     void SetRespawnEnabled(bool value) { respawnEnabled_ = value; }

@@ -41,21 +41,21 @@ Character& BuildRunner(GameObject& root, CharacterType type, bool isPlayer,
     Animator& animator = *looks.animator;
 
     Character& character = root.AddComponent<Character>();
-    character.characterType = type;
+    character.settings.characterType = type;
     character.animator = &animator;
     character.ragdoll = looks.skin;
-    character.forceValueOnCollision = 4;
-    character.forceValueOnCharacterCollision = 5;
-    character.angleForceValueOnCharacterCollision = 4;
+    character.settings.forceValueOnCollision = 4;
+    character.settings.forceValueOnCharacterCollision = 5;
+    character.settings.angleForceValueOnCharacterCollision = 4;
 
     CharacterMovement& movement = root.AddComponent<CharacterMovement>();
-    movement.forwardSpeed = RunnerTemplates::kForwardSpeed;
-    movement.rotationSpeed = 5;
-    movement.maxPositionOffset = RunnerTemplates::kMaxPositionOffset;
-    movement.maxCharacterSpeed = RunnerTemplates::kMaxCharacterSpeed;
+    movement.settings.forwardSpeed = RunnerTemplates::kForwardSpeed;
+    movement.settings.rotationSpeed = 5;
+    movement.settings.maxPositionOffset = RunnerTemplates::kMaxPositionOffset;
+    movement.settings.maxCharacterSpeed = RunnerTemplates::kMaxCharacterSpeed;
     movement.animator = &animator;
 
-    root.AddComponent<Respawnable>().tableWidth = 6;
+    root.AddComponent<Respawnable>().settings.tableWidth = 6;
     return character;
 }
 

@@ -22,6 +22,11 @@ KIVO_ENUM(GameState, WaitingToStart = 0, InProgress = 1, Finished = 2)
 // A scene reachable with GameManager::GoToLevel.
 struct LevelSetup {
     std::string levelName;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("levelName", levelName);
+    }
 };
 
 // A stored key ("IsFirstLaunch", bool, read with default true) and the event

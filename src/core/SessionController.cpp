@@ -41,7 +41,8 @@ void SessionController::OnApplicationFocus(bool hasFocus) {
     }
     Sessions::SaveInt(SessionData::WentBackgroundTimeStamp, 0);
     long long away = std::llabs(static_cast<long long>(Now()) - wentBackground);
-    if (away >= static_cast<long long>(maxAllowedTimeInBackgroundWithoutStartingNewSession) * 60) {
+    if (away >=
+        static_cast<long long>(settings.maxAllowedTimeInBackgroundWithoutStartingNewSession) * 60) {
         StartNewSession();
     }
 }

@@ -12,12 +12,24 @@ KIVO_ENUM(SessionData, CurrentSessionId = 0, TimestampSessionStarted = 1,
 // Raised (int bus) with the new session number.
 KIVO_ENUM(SessionEvent, SessionStarted = 0)
 
+// SessionController's tuning values; a scene reads them from its tuning file's "SessionController"
+// section.
+struct SessionControllerSettings {
+    // Minutes.
+    int maxAllowedTimeInBackgroundWithoutStartingNewSession = 5;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("maxAllowedTimeInBackgroundWithoutStartingNewSession",
+              maxAllowedTimeInBackgroundWithoutStartingNewSession);
+    }
+};
+
 // Counts play sessions: one starts with the game scene, and another when the
 // player comes back after the application was away long enough.
 class SessionController : public Component {
   public:
-    // Minutes.
-    int maxAllowedTimeInBackgroundWithoutStartingNewSession = 5;
+    SessionControllerSettings settings;
 
     int sessionId() const { return sessionId_; }
 

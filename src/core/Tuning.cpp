@@ -163,11 +163,11 @@ void Tuning::Section::ReadEnum(const std::string& field,
     }
 }
 
-void Tuning::Section::ReadObjects(const std::string& field,
+bool Tuning::Section::ReadObjects(const std::string& field,
                                   const std::function<void(Section&)>& each) {
     const std::optional<JsonReader> list = values_ ? values_->Find(field) : std::nullopt;
     if (!list) {
-        return;
+        return false;
     }
     const json& elements = list->value();
     if (!elements.is_array() || !std::all_of(elements.begin(), elements.end(),
@@ -180,6 +180,7 @@ void Tuning::Section::ReadObjects(const std::string& field,
         Section element(state_, item);
         each(element);
     }
+    return true;
 }
 
 }  // namespace kivo

@@ -6,7 +6,16 @@
 //
 //   {"GameManager": {"levelRewardMax": 60}, "CameraManager": {"animationSpeed": 2}}
 //
-// A scene builder reads each component's section into its fields and then
+// A tunable component holds a plain settings record whose Describe names its
+// fields in reading order:
+//
+//   struct CameraManagerSettings {
+//       float animationSpeed = 3;
+//       template <typename Fields>
+//       void Describe(Fields& field) { field("animationSpeed", animationSpeed); }
+//   };
+//
+// A scene builder reads each component's section into its record and then
 // calls CheckAllRead(): every key that nothing read is an error naming the
 // file and the key's path.
 
@@ -18,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/JsonReader.h"
@@ -30,6 +40,20 @@ namespace kivo {
 class TuningError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+namespace tuning_detail {
+struct AnyField {
+    template <typename T>
+    void operator()(const std::string&, T&) {}
+};
+}  // namespace tuning_detail
+
+// A settings record: Describe(fields) calls fields(name, member) for each of
+// its tuning fields.
+template <typename R>
+concept Describable = requires(R& record, tuning_detail::AnyField& fields) {
+    record.Describe(fields);
 };
 
 class Tuning {
@@ -63,9 +87,34 @@ class Tuning {
                 return parsed.has_value();
             });
         }
+        // Every field `record` describes, in its order.
+        template <typename R>
+        requires Describable<R>
+        void Read(R& record) { record.Describe(*this); }
+        // A list of objects, each read into a record that starts from its
+        // defaults; the list replaces `records` when the key is there.
+        template <typename R>
+        requires Describable<R>
+        void Read(const std::string& field, std::vector<R>& records) {
+            std::vector<R> read;
+            const bool present = ReadObjects(field, [&read](Section& element) {
+                R record;
+                element.Read(record);
+                read.push_back(std::move(record));
+            });
+            if (present) {
+                records = std::move(read);
+            }
+        }
         // Calls `each` with every element, in order, of a list of objects;
-        // nothing when the key is absent.
-        void ReadObjects(const std::string& field, const std::function<void(Section&)>& each);
+        // false (and nothing called) when the key is absent.
+        bool ReadObjects(const std::string& field, const std::function<void(Section&)>& each);
+
+        // A record's Describe calls this for each of its fields.
+        template <typename T>
+        void operator()(const std::string& field, T& value) {
+            Read(field, value);
+        }
 
       private:
         friend class Tuning;

@@ -17,7 +17,7 @@ void BackgroundGenerator::Awake() {
     pool_ = std::make_unique<Pool>(*backgroundTemplate, 1, &scene());
     GameObject* piece = pool_->freeObjects().front().get();
     if (BoxCollider* box = piece ? piece->GetComponent<BoxCollider>() : nullptr) {
-        tileLenght = box->size().z;
+        settings.tileLenght = box->size().z;
     }
 }
 
@@ -41,7 +41,7 @@ void BackgroundGenerator::Generate(float levelLength) {
         }
     }
     spawnedObjects_.clear();
-    float divisor = std::trunc(tileLenght);
+    float divisor = std::trunc(settings.tileLenght);
     GameObject* target = TargetObject();
     if (!target || divisor < 1) {
         return;
@@ -50,7 +50,7 @@ void BackgroundGenerator::Generate(float levelLength) {
     float count = levelLength / divisor + 1;
     for (int k = 0; k < count; ++k) {
         GameObject& piece = pool_->Obtain();
-        piece.transform().SetPosition({t.x, t.y, t.z + k * tileLenght});
+        piece.transform().SetPosition({t.x, t.y, t.z + k * settings.tileLenght});
         spawnedObjects_.emplace_back(&piece);
     }
 }

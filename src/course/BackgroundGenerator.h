@@ -10,14 +10,25 @@
 
 namespace kivo {
 
+// BackgroundGenerator's tuning values; a scene reads them from its tuning file's
+// "BackgroundGenerator" section.
+struct BackgroundGeneratorSettings {
+    // Length of a piece along z: the z size of the box collider on the
+    // template's root, read at creation (left as set when there is none).
+    float tileLenght = 0;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("tileLenght", tileLenght);
+    }
+};
+
 // Lays a strip of identical background pieces along the course.
 class BackgroundGenerator : public Component {
   public:
     // One background piece; none lays nothing.
     const ObjectTemplate* backgroundTemplate = nullptr;
-    // Length of a piece along z: the z size of the box collider on the
-    // template's root, read at creation (left as set when there is none).
-    float tileLenght = 0;
+    BackgroundGeneratorSettings settings;
 
     // Rebuilds the strip from the target's position over `levelLength`.
     void Generate(float levelLength);

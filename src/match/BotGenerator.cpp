@@ -20,7 +20,7 @@ void BotGenerator::Start() {
     }
     GameManager* manager = GameManager::Instance();
     if (shouldPlaceCharacter) {
-        int i = manager ? manager->debugCharacterPositionOverride : -1;
+        int i = manager ? manager->settings.debugCharacterPositionOverride : -1;
         if (i <= 0) {
             i = Random::Range(0, static_cast<int>(spawnPoints.size()) - 1);
         }

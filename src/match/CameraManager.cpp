@@ -41,7 +41,7 @@ void CameraManager::OnLevelCompleted(Character* character) {
     LookAtTarget* look = lookAtTarget.get();
     Transform* target = look ? look->Target() : nullptr;
     Vector3 origin = target ? target->position() : transform().position();
-    targetPosition = origin + relativeFinalCameraPosition;
+    targetPosition = origin + settings.relativeFinalCameraPosition;
     SetAnimated(true);
 }
 
@@ -56,7 +56,7 @@ void CameraManager::Update() {
     if (!isAnimated) {
         return;
     }
-    float t = std::clamp(Time::deltaTime() * animationSpeed, 0.0f, 1.0f);
+    float t = std::clamp(Time::deltaTime() * settings.animationSpeed, 0.0f, 1.0f);
     Vector3 p = transform().position();
     Vector3 next = p + (targetPosition - p) * t;
     transform().SetPosition(next);

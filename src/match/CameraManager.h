@@ -11,6 +11,19 @@ class Character;
 class FollowTransform;
 class LookAtTarget;
 
+// CameraManager's tuning values; a scene reads them from its tuning file's "CameraManager" section.
+struct CameraManagerSettings {
+    float animationSpeed = 3;
+    // Final camera position relative to the look-at target's position.
+    Vector3 relativeFinalCameraPosition{0, 0, 0};
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("animationSpeed", animationSpeed);
+        field("relativeFinalCameraPosition", relativeFinalCameraPosition);
+    }
+};
+
 // Trails the player's runner during a race (FollowTransform); at the player's
 // finish glides the camera to a vantage point relative to its look-at target
 // while turning towards it, and announces the arrival once with
@@ -20,10 +33,8 @@ class CameraManager : public Component {
     Ref<LookAtTarget> lookAtTarget;
     Ref<FollowTransform> followTransform;
     Ref<Camera> cam;
-    float animationSpeed = 3;
+    CameraManagerSettings settings;
     bool isAnimated = false;
-    // Final camera position relative to the look-at target's position.
-    Vector3 relativeFinalCameraPosition{0, 0, 0};
     Vector3 targetPosition{0, 0, 0};
 
     void Start() override;

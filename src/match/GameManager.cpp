@@ -81,7 +81,8 @@ void GameManager::Start() {
                                                           false);
         GameEventsSystem<GameManagerDataKeys, bool>::Instance().Raise(
             GameManagerDataKeys::IsFirstLaunch, true);
-        GameDataRepository<GameDataKeys>::SaveString(GameDataKeys::PlayerName, defaultName);
+        GameDataRepository<GameDataKeys>::SaveString(GameDataKeys::PlayerName,
+                                                     settings.defaultName);
     }
     GameEventsSystem<LevelSystemEvent, Character*>::Instance().Subscribe(
         LevelSystemEvent::LevelCompleted, {this, &GameManager::OnLevelCompleted}, true);
@@ -92,7 +93,7 @@ void GameManager::Start() {
         true);
     GameEventsSystem<GameLoopEvent, Character*>::Instance().Subscribe(
         GameLoopEvent::CharacterRespawned, {this, &GameManager::OnCharacterRespawned}, true);
-    if (debugResetAdsLevel) {
+    if (settings.debugResetAdsLevel) {
         GameDataRepository<std::string>::SaveInt("adsLevels", 0);
     }
     SetupCoins();
@@ -126,9 +127,10 @@ void GameManager::SetCoins(int value) {
 }
 
 void GameManager::SetupCoins() {
-    if (debugResetCoins) {
-        SetCoins(debugResetCoinsCount);
-        GameDataRepository<JewelData>::SaveInt(JewelData::CoinsCount, debugResetCoinsCount);
+    if (settings.debugResetCoins) {
+        SetCoins(settings.debugResetCoinsCount);
+        GameDataRepository<JewelData>::SaveInt(JewelData::CoinsCount,
+                                               settings.debugResetCoinsCount);
     } else {
         SetCoins(GameDataRepository<JewelData>::GetInt(JewelData::CoinsCount, 0));
     }
@@ -138,7 +140,8 @@ void GameManager::SetupCoins() {
 
 void GameManager::OnJewelCollected(int count) {
     SetCoins(ClampToInt(static_cast<long long>(coinsCount_) +
-                        static_cast<long long>(count) * countOfJewelsInOneCollectableJewelObject));
+                        static_cast<long long>(count) *
+                            settings.countOfJewelsInOneCollectableJewelObject));
 }
 
 void GameManager::AddCoins(int count) {
@@ -227,14 +230,14 @@ void GameManager::ContinueToNextLevel() {
 }
 
 void GameManager::GoToLevel(int levelNumber) {
-    if (levelNumber < 0 || static_cast<size_t>(levelNumber) >= levels.size()) {
+    if (levelNumber < 0 || static_cast<size_t>(levelNumber) >= settings.levels.size()) {
         throw std::out_of_range(Format("GoToLevel: no level {0}", levelNumber));
     }
     Engine* engine = Engine::current();
     if (!engine) {
         throw std::logic_error("GoToLevel needs a running engine");
     }
-    engine->LoadScene(levels[static_cast<size_t>(levelNumber)].levelName);
+    engine->LoadScene(settings.levels[static_cast<size_t>(levelNumber)].levelName);
 }
 
 void GameManager::DebugWin() {
@@ -271,16 +274,16 @@ Routine GameManager::ShowResultScreenDelay(float delay) {
 
     ResultScreenSetupData data;
     data.levelCompleted = currentLevel;
-    data.levelType =
-        debugGift ? GameProgressItemType::Gift : LevelSystemHelper::GetItemType(currentLevel);
+    data.levelType = settings.debugGift ? GameProgressItemType::Gift
+                                        : LevelSystemHelper::GetItemType(currentLevel);
     data.giftReward = GetRandomGiftReward();
     data.rewardValue = GetRandomLevelReward();
     data.itemsData = std::move(itemsData);
     data.type = previousType;
     data.characterSprite = icon;
     data.prevCharacterProrgess = previousProgress;
-    data.currentCharacterProrgess = debugCharacter ? 1.0f : nextProgress;
-    data.rewardMultiplier = rewardMultiplier;
+    data.currentCharacterProrgess = settings.debugCharacter ? 1.0f : nextProgress;
+    data.rewardMultiplier = settings.rewardMultiplier;
     data.progressForAds = progressForAds;
     if (UIController* ui = uiController.get()) {
         ui->ShowResultScreen(data);
@@ -319,11 +322,11 @@ bool GameManager::IsRatePopupVisible() const {
 }
 
 int GameManager::GetRandomGiftReward() const {
-    return Random::Range(giftRewardMin, giftRewardMax);
+    return Random::Range(settings.giftRewardMin, settings.giftRewardMax);
 }
 
 int GameManager::GetRandomLevelReward() const {
-    return Random::Range(levelRewardMin, levelRewardMax);
+    return Random::Range(settings.levelRewardMin, settings.levelRewardMax);
 }
 
 // --- Standings ------------------------------------------------------------

@@ -22,6 +22,46 @@ class StoreController;
 class UIController;
 class VibroController;
 
+// GameManager's tuning values; a scene reads them from its tuning file's "GameManager" section.
+struct GameManagerSettings {
+    int countOfJewelsInOneCollectableJewelObject = 5;
+    std::vector<LevelSetup> levels;
+    int levelRewardMin = 20;
+    int levelRewardMax = 50;
+    int giftRewardMin = 10;
+    int giftRewardMax = 20;
+    int rewardMultiplier = 2;
+    float showNoThanksDelay = 3;
+    std::string defaultName = "Player";
+    bool debugGift = false;
+    bool debugCharacter = false;
+    bool debugResetCoins = false;
+    int debugResetCoinsCount = 0;
+    bool debugRewardedAds = false;
+    bool debugResetAdsLevel = false;
+    int debugCharacterPositionOverride = -1;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("countOfJewelsInOneCollectableJewelObject", countOfJewelsInOneCollectableJewelObject);
+        field("levels", levels);
+        field("levelRewardMin", levelRewardMin);
+        field("levelRewardMax", levelRewardMax);
+        field("giftRewardMin", giftRewardMin);
+        field("giftRewardMax", giftRewardMax);
+        field("rewardMultiplier", rewardMultiplier);
+        field("showNoThanksDelay", showNoThanksDelay);
+        field("defaultName", defaultName);
+        field("debugGift", debugGift);
+        field("debugCharacter", debugCharacter);
+        field("debugResetCoins", debugResetCoins);
+        field("debugResetCoinsCount", debugResetCoinsCount);
+        field("debugRewardedAds", debugRewardedAds);
+        field("debugResetAdsLevel", debugResetAdsLevel);
+        field("debugCharacterPositionOverride", debugCharacterPositionOverride);
+    }
+};
+
 // Drives the level loop: builds the course of the current level, starts the
 // race, stops it at the player's finish, shows the result screen after the
 // camera's finishing move and prepares the next level in the same scene. Keeps
@@ -43,22 +83,7 @@ class GameManager : public Component, public IGameLoop {
     Ref<UIController> uiController;
     Ref<Character> playerCharacter;
     Ref<LevelSystem> levelSystem;
-    int countOfJewelsInOneCollectableJewelObject = 5;
-    std::vector<LevelSetup> levels;
-    int levelRewardMin = 20;
-    int levelRewardMax = 50;
-    int giftRewardMin = 10;
-    int giftRewardMax = 20;
-    int rewardMultiplier = 2;
-    float showNoThanksDelay = 3;
-    std::string defaultName = "Player";
-    bool debugGift = false;
-    bool debugCharacter = false;
-    bool debugResetCoins = false;
-    int debugResetCoinsCount = 0;
-    bool debugRewardedAds = false;
-    bool debugResetAdsLevel = false;
-    int debugCharacterPositionOverride = -1;
+    GameManagerSettings settings;
     // Length of the current course.
     float distanceToFinish = 0;
 
@@ -76,10 +101,10 @@ class GameManager : public Component, public IGameLoop {
     // Writing the coins stores them and raises CoinsEvent::OnCountChanged.
     int Coins() const { return coinsCount_; }
     void SetCoins(int value);
-    float ShowNoThanksDelay() const { return showNoThanksDelay; }
-    void SetShowNoThanksDelay(float value) { showNoThanksDelay = value; }
-    bool DebugRewardedAds() const { return debugRewardedAds; }
-    void SetDebugRewardedAds(bool value) { debugRewardedAds = value; }
+    float ShowNoThanksDelay() const { return settings.showNoThanksDelay; }
+    void SetShowNoThanksDelay(float value) { settings.showNoThanksDelay = value; }
+    bool DebugRewardedAds() const { return settings.debugRewardedAds; }
+    void SetDebugRewardedAds(bool value) { settings.debugRewardedAds = value; }
 
     // The level loop.
     void StartGame() override;

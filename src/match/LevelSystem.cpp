@@ -25,8 +25,8 @@ void LevelSystem::Awake() {
     if (levelProgressViewHolder) {
         levelProgressView_ = levelProgressViewHolder->GetComponent<ILevelProgressView>();
     }
-    if (shoudOverrideCurrentLevelOnStart) {
-        currentLevel_ = ClampLevel(currentLevelOnStartOverride);
+    if (settings.shoudOverrideCurrentLevelOnStart) {
+        currentLevel_ = ClampLevel(settings.currentLevelOnStartOverride);
         Levels::SaveInt(LevelSystemEvent::CurrentLevel, currentLevel_);
     } else {
         currentLevel_ = ClampLevel(Levels::GetInt(LevelSystemEvent::CurrentLevel, 1));

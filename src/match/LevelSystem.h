@@ -13,6 +13,18 @@ namespace kivo {
 
 class Character;
 
+// LevelSystem's tuning values; a scene reads them from its tuning file's "LevelSystem" section.
+struct LevelSystemSettings {
+    bool shoudOverrideCurrentLevelOnStart = false;
+    int currentLevelOnStartOverride = 10;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("shoudOverrideCurrentLevelOnStart", shoudOverrideCurrentLevelOnStart);
+        field("currentLevelOnStartOverride", currentLevelOnStartOverride);
+    }
+};
+
 // Owns the current level number: stores it, advances it when the player's
 // runner reaches the finishing table and drives the sequence strip and the
 // in-race progress bar.
@@ -28,8 +40,7 @@ class LevelSystem : public Component {
 
     Ref<GameObject> gameProgressViewHolder;
     Ref<GameObject> levelProgressViewHolder;
-    bool shoudOverrideCurrentLevelOnStart = false;
-    int currentLevelOnStartOverride = 10;
+    LevelSystemSettings settings;
 
     int CurrentLevel() const { return currentLevel_; }
     void SetCurrentLevel(int level) { currentLevel_ = ClampLevel(level); }

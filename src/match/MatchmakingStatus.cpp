@@ -15,7 +15,8 @@ void MatchmakingStatus::StartMatchmaking() {
     GameManager* manager = GameManager::Instance();
     const int total = manager ? manager->GetAllCharactersInRunCount() : 0;
     Show(0, total);
-    const float duration = Random::Range(minMatchmakingDuration, maxMatchmakingDuration);
+    const float duration =
+        Random::Range(settings.minMatchmakingDuration, settings.maxMatchmakingDuration);
     std::vector<float> connectionTimes;
     connectionTimes.reserve(static_cast<size_t>(total));
     for (int i = 0; i < total; ++i) {

@@ -9,13 +9,25 @@
 
 namespace kivo {
 
+// MatchmakingStatus's tuning values; a scene reads them from its tuning file's "MatchmakingStatus"
+// section.
+struct MatchmakingStatusSettings {
+    float minMatchmakingDuration = 5;
+    float maxMatchmakingDuration = 10;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("minMatchmakingDuration", minMatchmakingDuration);
+        field("maxMatchmakingDuration", maxMatchmakingDuration);
+    }
+};
+
 // The simulated search for other players before a race: counts the found
 // players up to the number of racers on the course at random moments over a
 // random duration, then calls onMatchMakingFinished once.
 class MatchmakingStatus : public Component {
   public:
-    float minMatchmakingDuration = 5;
-    float maxMatchmakingDuration = 10;
+    MatchmakingStatusSettings settings;
     Ref<ui::Text> matchmakingStatusText;
     ui::UiEvent<> onMatchMakingFinished;
 

@@ -27,7 +27,8 @@ void RespawnablesManager::OnEndGame(Character* character) {
     if (!character) {
         return;
     }
-    float delay = character->GetComponent<AIController>() ? botRespawnDelay : characterRespawnTimer;
+    float delay = character->GetComponent<AIController>() ? settings.botRespawnDelay
+                                                          : settings.characterRespawnTimer;
     StartCoroutine(ContinueGameFor(Ref<Character>(character), delay));
 }
 

@@ -7,11 +7,23 @@ namespace kivo {
 
 class Character;
 
+// RespawnablesManager's tuning values; a scene reads them from its tuning file's
+// "RespawnablesManager" section.
+struct RespawnablesManagerSettings {
+    float characterRespawnTimer = 5;
+    float botRespawnDelay = 10;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("characterRespawnTimer", characterRespawnTimer);
+        field("botRespawnDelay", botRespawnDelay);
+    }
+};
+
 // Answers a racer's death with a respawn after a delay.
 class RespawnablesManager : public Component {
   public:
-    float characterRespawnTimer = 5;
-    float botRespawnDelay = 10;
+    RespawnablesManagerSettings settings;
 
     // Respawns at once; at the start position when `instantly`.
     void Respawn(Character* character, bool instantly);

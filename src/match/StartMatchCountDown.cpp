@@ -10,8 +10,8 @@ namespace kivo {
 void StartMatchCountDown::StartCountDown() {
     StopCoroutine(countDown_);
     countDown_ = {};
-    Show(countDownFrom);
-    countDown_ = StartCoroutine(CountDown(static_cast<float>(countDownFrom)));
+    Show(settings.countDownFrom);
+    countDown_ = StartCoroutine(CountDown(static_cast<float>(settings.countDownFrom)));
 }
 
 Routine StartMatchCountDown::CountDown(float remaining) {

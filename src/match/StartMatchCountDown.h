@@ -7,12 +7,23 @@
 
 namespace kivo {
 
+// StartMatchCountDown's tuning values; a scene reads them from its tuning file's
+// "StartMatchCountDown" section.
+struct StartMatchCountDownSettings {
+    int countDownFrom = 3;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("countDownFrom", countDownFrom);
+    }
+};
+
 // The countdown before the race: shows countDownFrom, counts down the seconds
 // and calls onCountDownFinished once on the step after it showed 0.
 class StartMatchCountDown : public Component {
   public:
     ui::UiEvent<> onCountDownFinished;
-    int countDownFrom = 3;
+    StartMatchCountDownSettings settings;
     Ref<ui::Text> countDownText;
 
     // Starts the countdown again, cancelling one that is running.

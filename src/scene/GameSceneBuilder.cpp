@@ -50,121 +50,10 @@ namespace kivo {
 
 namespace {
 
-void Tune(Tuning::Section t, GameManager& c) {
-    t.Read("countOfJewelsInOneCollectableJewelObject", c.countOfJewelsInOneCollectableJewelObject);
-    t.ReadObjects("levels", [&c](Tuning::Section& level) {
-        LevelSetup setup;
-        level.Read("levelName", setup.levelName);
-        c.levels.push_back(setup);
-    });
-    t.Read("levelRewardMin", c.levelRewardMin);
-    t.Read("levelRewardMax", c.levelRewardMax);
-    t.Read("giftRewardMin", c.giftRewardMin);
-    t.Read("giftRewardMax", c.giftRewardMax);
-    t.Read("rewardMultiplier", c.rewardMultiplier);
-    t.Read("showNoThanksDelay", c.showNoThanksDelay);
-    t.Read("defaultName", c.defaultName);
-    t.Read("debugGift", c.debugGift);
-    t.Read("debugCharacter", c.debugCharacter);
-    t.Read("debugResetCoins", c.debugResetCoins);
-    t.Read("debugResetCoinsCount", c.debugResetCoinsCount);
-    t.Read("debugRewardedAds", c.debugRewardedAds);
-    t.Read("debugResetAdsLevel", c.debugResetAdsLevel);
-    t.Read("debugCharacterPositionOverride", c.debugCharacterPositionOverride);
-}
-
-void Tune(Tuning::Section t, LevelSystem& c) {
-    t.Read("shoudOverrideCurrentLevelOnStart", c.shoudOverrideCurrentLevelOnStart);
-    t.Read("currentLevelOnStartOverride", c.currentLevelOnStartOverride);
-}
-
-void Tune(Tuning::Section t, StoreController& c) {
-    t.Read("debug_shouldClearCharacterProgress", c.debug_shouldClearCharacterProgress);
-    t.Read("debug_shouldOpenAll", c.debug_shouldOpenAll);
-}
-
-void Tune(Tuning::Section t, BackgroundGenerator& c) {
-    t.Read("tileLenght", c.tileLenght);
-}
-
-void Tune(Tuning::Section t, VibroController& c) {
-    t.Read("blockDurationInSeconds", c.blockDurationInSeconds);
-}
-
-void Tune(Tuning::Section t, RespawnablesManager& c) {
-    t.Read("characterRespawnTimer", c.characterRespawnTimer);
-    t.Read("botRespawnDelay", c.botRespawnDelay);
-}
-
-void Tune(Tuning::Section t, SessionController& c) {
-    t.Read("maxAllowedTimeInBackgroundWithoutStartingNewSession",
-           c.maxAllowedTimeInBackgroundWithoutStartingNewSession);
-}
-
-void Tune(Tuning::Section t, CameraManager& c) {
-    t.Read("animationSpeed", c.animationSpeed);
-    t.Read("relativeFinalCameraPosition", c.relativeFinalCameraPosition);
-}
-
-void Tune(Tuning::Section t, FollowTransform& c) {
-    t.Read("followSpeed", c.followSpeed);
-    t.Read("followBoundsMin", c.followBoundsMin);
-    t.Read("followBoundsMax", c.followBoundsMax);
-    t.Read("hasBoundX", c.hasBoundX);
-    t.Read("hasBoundY", c.hasBoundY);
-    t.Read("hasBoundZ", c.hasBoundZ);
-    t.Read("isAttached", c.isAttached);
-}
-
-void Tune(Tuning::Section t, MatchmakingStatus& c) {
-    t.Read("minMatchmakingDuration", c.minMatchmakingDuration);
-    t.Read("maxMatchmakingDuration", c.maxMatchmakingDuration);
-}
-
-void Tune(Tuning::Section t, StartMatchCountDown& c) {
-    t.Read("countDownFrom", c.countDownFrom);
-}
-
-void Tune(Tuning::Section t, Character& c) {
-    t.Read("characterType", c.characterType);
-    t.Read("shouldStopObstacleAnimationOnCollision", c.shouldStopObstacleAnimationOnCollision);
-    t.Read("deathHeight", c.deathHeight);
-    t.Read("forceValueOnCollision", c.forceValueOnCollision);
-    t.Read("forceValueOnCharacterCollision", c.forceValueOnCharacterCollision);
-    t.Read("angleForceValueOnCharacterCollision", c.angleForceValueOnCharacterCollision);
-    t.Read("forceAngleInDegrees", c.forceAngleInDegrees);
-    t.Read("rotationOfCharacterThatPreventsForceApplication",
-           c.rotationOfCharacterThatPreventsForceApplication);
-}
-
-void Tune(Tuning::Section t, CharacterMovement& c) {
-    t.Read("forwardSpeed", c.forwardSpeed);
-    t.Read("rotationSpeed", c.rotationSpeed);
-    t.Read("rotationSpeedModifier", c.rotationSpeedModifier);
-    t.Read("maxYawRotation", c.maxYawRotation);
-    t.Read("maxPositionOffset", c.maxPositionOffset);
-    t.Read("accelerationModifier", c.accelerationModifier);
-    t.Read("deccelerationModifier", c.deccelerationModifier);
-    t.Read("shouldInstatlySpeedUp", c.shouldInstatlySpeedUp);
-    t.Read("maxCharacterSpeed", c.maxCharacterSpeed);
-}
-
-void Tune(Tuning::Section t, Respawnable& c) {
-    t.Read("tableWidth", c.tableWidth);
-}
-
-void Tune(Tuning::Section t, UIController& c) {
-    t.Read("shoudShowDevScreen", c.shoudShowDevScreen);
-    t.Read("resultScreenShowDelayAfterCameraAnimationEnd",
-           c.resultScreenShowDelayAfterCameraAnimationEnd);
-    t.Read("maxRatio", c.maxRatio);
-    t.Read("minRatio", c.minRatio);
-}
-
 template <typename T>
 T& Add(GameObject& object, Tuning& tuning, const char* name) {
     T& component = object.AddComponent<T>();
-    Tune(tuning.Component(name), component);
+    tuning.Component(name).Read(component.settings);
     return component;
 }
 
@@ -172,7 +61,7 @@ T& Add(GameObject& object, Tuning& tuning, const char* name) {
 template <typename T>
 T& Retune(GameObject& object, Tuning& tuning, const char* name) {
     T& component = *object.GetComponent<T>();
-    Tune(tuning.Component(name), component);
+    tuning.Component(name).Read(component.settings);
     return component;
 }
 

@@ -22,7 +22,7 @@ void UIController::UpdateCoins(int count) {
 }
 
 void UIController::Start() {
-    Show(devScreen, shoudShowDevScreen);
+    Show(devScreen, settings.shoudShowDevScreen);
     gameManager_ = GameManager::Instance();
     GameEventsSystem<StoreControllerEvent, CharacterType>::Instance().Subscribe(
         StoreControllerEvent::OnNewCharacterClaimed,

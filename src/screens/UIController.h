@@ -10,6 +10,23 @@ namespace kivo {
 
 class GameManager;
 
+// UIController's tuning values; a scene reads them from its tuning file's "UIController" section.
+struct UIControllerSettings {
+    bool shoudShowDevScreen = false;
+    float resultScreenShowDelayAfterCameraAnimationEnd = 3.5f;
+    float maxRatio = 0.46182266f;
+    float minRatio = 0.47368422f;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("shoudShowDevScreen", shoudShowDevScreen);
+        field("resultScreenShowDelayAfterCameraAnimationEnd",
+              resultScreenShowDelayAfterCameraAnimationEnd);
+        field("maxRatio", maxRatio);
+        field("minRatio", minRatio);
+    }
+};
+
 // Owns the screens of the game scene and switches them.
 class UIController : public Component {
   public:
@@ -19,12 +36,9 @@ class UIController : public Component {
     Ref<GameObject> storeScreen;
     Ref<GameObject> settingsScreen;
     Ref<GameObject> rateScreen;
-    bool shoudShowDevScreen = false;
+    UIControllerSettings settings;
     Ref<GameObject> coinsViewHandle;
     Ref<GameObject> resultScreenRef;
-    float resultScreenShowDelayAfterCameraAnimationEnd = 3.5f;
-    float maxRatio = 0.46182266f;
-    float minRatio = 0.47368422f;
 
     // Shows the result screen with `setupData`; its next level is ours.
     void ShowResultScreen(const ResultScreenSetupData& setupData);
@@ -49,10 +63,10 @@ class UIController : public Component {
     // Looked up on resultScreenRef on first use.
     IResultScreen* GetResultScreen();
     float ResultScreenShowDelayAfterCameraAnimationEnd() const {
-        return resultScreenShowDelayAfterCameraAnimationEnd;
+        return settings.resultScreenShowDelayAfterCameraAnimationEnd;
     }
     void SetResultScreenShowDelayAfterCameraAnimationEnd(float value) {
-        resultScreenShowDelayAfterCameraAnimationEnd = value;
+        settings.resultScreenShowDelayAfterCameraAnimationEnd = value;
     }
 
     void Awake() override;

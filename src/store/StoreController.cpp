@@ -79,7 +79,7 @@ void StoreController::Awake() {
     }
     adsLevels_ = Strings::GetInt(kAdsLevelsKey, 0);
     levelSystem_ = GetComponent<LevelSystem>();
-    if (debug_shouldClearCharacterProgress) {
+    if (settings.debug_shouldClearCharacterProgress) {
         for (CharacterType t : GetCharacterTypes()) {
             if (t != defaultCharacterType) {
                 Characters::SaveBool(t, false);
@@ -184,7 +184,7 @@ CharacterType StoreController::GetLastSelectedCharacter() const {
 }
 
 StoreItemViewState StoreController::GetCharacterState(CharacterType type) const {
-    if (debug_shouldOpenAll || IsOpenned(type)) {
+    if (settings.debug_shouldOpenAll || IsOpenned(type)) {
         return StoreItemViewState::Open;
     }
     return StoreItemViewState::Closed;

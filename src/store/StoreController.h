@@ -11,6 +11,19 @@ namespace kivo {
 
 class LevelSystem;
 
+// StoreController's tuning values; a scene reads them from its tuning file's "StoreController"
+// section.
+struct StoreControllerSettings {
+    bool debug_shouldClearCharacterProgress = false;
+    bool debug_shouldOpenAll = false;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("debug_shouldClearCharacterProgress", debug_shouldClearCharacterProgress);
+        field("debug_shouldOpenAll", debug_shouldOpenAll);
+    }
+};
+
 // The characters of the store: which are open, how each opens (level
 // thresholds, a random purchase for coins, a claim through an advertisement),
 // what the next one costs, how far the player is towards the next level
@@ -19,8 +32,7 @@ class LevelSystem;
 class StoreController : public Component {
   public:
     CharacterType defaultCharacterType = CharacterType::Pepper;
-    bool debug_shouldClearCharacterProgress = false;
-    bool debug_shouldOpenAll = false;
+    StoreControllerSettings settings;
     std::vector<StoreGroupData> storeGroupDatas;
     std::vector<int> characterForCoinsPriceProgression;
     std::vector<int> characterForLevelPriceProgression;

@@ -181,7 +181,7 @@ TEST_F(AIControllerTest, WithNoGroundAheadTheBotStopsItsRoutinesAndKeepsItsInput
     driver->chanceToChangeSpeed = 1;
     driver->minTimeInSecondsBeforeAttemptToChangeSpeed = 0.02f;
     driver->maxTimeInSecondsBeforeAttemptToChangeSpeed = 0.02f;
-    MovementOf(bot).forwardSpeed = 0;
+    MovementOf(bot).settings.forwardSpeed = 0;
     manager().StartGame();
     Activate();
     const int speed = driver->currentSpeedSelected;

@@ -32,7 +32,7 @@ class CharacterMovementTest : public ::testing::Test {
         capsule.SetCenter({0, 1, 0});
         animator = &runner.CreateChild("Skin").AddComponent<Animator>();
         movement = &runner.AddComponent<CharacterMovement>();
-        movement->maxCharacterSpeed = 12;
+        movement->settings.maxCharacterSpeed = 12;
         movement->animator = animator;
         Steps(1);
     }
@@ -121,7 +121,7 @@ TEST_F(CharacterMovementTest, APressDuringTheSlowDownWaitsForTheStop) {
 }
 
 TEST_F(CharacterMovementTest, InstantSpeedUpJumpsToFullSpeed) {
-    movement->shouldInstatlySpeedUp = true;
+    movement->settings.shouldInstatlySpeedUp = true;
     movement->UpdateInput(Pressed());
     Steps(1);
     EXPECT_EQ(movement->state, State::Normal);
@@ -129,9 +129,9 @@ TEST_F(CharacterMovementTest, InstantSpeedUpJumpsToFullSpeed) {
 }
 
 TEST_F(CharacterMovementTest, AtFullSpeedTheRunnerCoversForwardSpeedUnitsASecond) {
-    movement->forwardSpeed = 10;
+    movement->settings.forwardSpeed = 10;
     movement->baseSpeedModifier = 0.8f;
-    movement->shouldInstatlySpeedUp = true;
+    movement->settings.shouldInstatlySpeedUp = true;
     movement->UpdateInput(Pressed());
     Steps(1);
     float z = body->transform().position().z;
@@ -141,8 +141,8 @@ TEST_F(CharacterMovementTest, AtFullSpeedTheRunnerCoversForwardSpeedUnitsASecond
 }
 
 TEST_F(CharacterMovementTest, ARunnerPutOnItsSpawnPointRunsOnFromThere) {
-    movement->forwardSpeed = 10;
-    movement->shouldInstatlySpeedUp = true;
+    movement->settings.forwardSpeed = 10;
+    movement->settings.shouldInstatlySpeedUp = true;
     movement->UpdateInput(Pressed());
     Steps(20);
     ASSERT_GT(body->position().z, 1.0f);

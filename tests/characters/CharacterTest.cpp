@@ -139,8 +139,8 @@ TEST_P(PushTest, RacerAheadIsPushedAlongTheLineBetweenThem) {
     Float(pusher);
     Character& target = p.targetIsPlayer ? player() : Bot({0, 5, 0}, CharacterType::Milk);
     Float(target);
-    pusher.forceValueOnCharacterCollision = 3;
-    pusher.angleForceValueOnCharacterCollision = 7;
+    pusher.settings.forceValueOnCharacterCollision = 3;
+    pusher.settings.angleForceValueOnCharacterCollision = 7;
     manager().StartGame();
     Steps(2);
     const Vector3 from = BodyOf(pusher).position();
@@ -181,7 +181,7 @@ TEST_F(CharacterTest, RunningIntoALooseBodyShovesIt) {
     auto& body = crate.AddComponent<Rigidbody>();
     body.SetUseGravity(false);
     body.SetMass(2);
-    bot.forceValueOnCollision = 4;
+    bot.settings.forceValueOnCollision = 4;
     Steps(1);
     Collision c;
     c.gameObject = &crate;
@@ -228,7 +228,7 @@ class DeadlyObstacleTest : public CharacterTest,
 TEST_P(DeadlyObstacleTest, TouchingADeadlyObstacleKillsAnyRacer) {
     LaunchOnTable();
     Character& racer = GetParam().isPlayer ? player() : Bot({6, 0, 10});
-    racer.shouldStopObstacleAnimationOnCollision = GetParam().stopsAnimation;
+    racer.settings.shouldStopObstacleAnimationOnCollision = GetParam().stopsAnimation;
     Obstacle& spikes = ObstacleAt("Spikes", {-6, 1, 10}, {1, 2, 1}, true, 0, true);
     auto& animator = spikes.gameObject().AddComponent<ObstacleAnimator>();
     Steps(1);

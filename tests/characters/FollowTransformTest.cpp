@@ -29,7 +29,7 @@ class FollowTransformTest : public ::testing::Test {
 };
 
 TEST_F(FollowTransformTest, KeepsItsStartOffsetLaggingPerAxis) {
-    follow->followSpeed = {0, 10, 100};  // x never moves; z jumps (0.02 x 100 >= 1)
+    follow->settings.followSpeed = {0, 10, 100};  // x never moves; z jumps (0.02 x 100 >= 1)
     Step();
     EXPECT_EQ(follow->startPositionDelta, Vector3(0, -6, 8));
     target->transform().SetPosition({4, 2, 10});
@@ -45,10 +45,10 @@ TEST_F(FollowTransformTest, KeepsItsStartOffsetLaggingPerAxis) {
 }
 
 TEST_F(FollowTransformTest, BoundsClampTheAxesThatHaveThem) {
-    follow->followSpeed = {100, 100, 100};
-    follow->hasBoundX = true;
-    follow->followBoundsMin = {-2, 0, 0};
-    follow->followBoundsMax = {2, 0, 0};
+    follow->settings.followSpeed = {100, 100, 100};
+    follow->settings.hasBoundX = true;
+    follow->settings.followBoundsMin = {-2, 0, 0};
+    follow->settings.followBoundsMax = {2, 0, 0};
     Step();
     target->transform().SetPosition({-9, 0, 30});
     Step();
@@ -63,7 +63,7 @@ TEST_F(FollowTransformTest, SnapAndAttachedPutItAtTheStartPositionFromTheTarget)
     EXPECT_EQ(Position(), Vector3(1, 6, 42));
     EXPECT_NEAR(follow->transform().eulerAngles().x, 20, 1e-3);
 
-    follow->isAttached = true;
+    follow->settings.isAttached = true;
     follow->SetStartPosition({0, 1, 0});
     Step();
     EXPECT_EQ(Position(), Vector3(1, 1, 50));

@@ -84,8 +84,8 @@ TEST_F(InputControllerTest, DraggingSteersTheRunner) {
     manager().StartGame();
     Touch(0, kWidth / 2, TouchPhase::Began);
     Touch(0, kWidth * 0.75f, TouchPhase::Moved);
-    EXPECT_NEAR(MovementOf(player()).LateralTarget(), 0.5f * MovementOf(player()).maxPositionOffset,
-                1e-3f);
+    EXPECT_NEAR(MovementOf(player()).LateralTarget(),
+                0.5f * MovementOf(player()).settings.maxPositionOffset, 1e-3f);
     Seconds(2);
     EXPECT_GT(player().transform().position().x, 2);
 }

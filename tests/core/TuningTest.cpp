@@ -134,11 +134,90 @@ TEST(TuningTest, AFileThatIsNotAnObjectOfComponentsIsAnError) {
               "/nonexistent/tuning.json: cannot be opened");
 }
 
+// A settings record with a list of records, as tunable components hold them.
+struct LapSettings {
+    std::string name = "lap";
+    float length = 1;
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("name", name);
+        field("length", length);
+    }
+};
+struct RaceSettings {
+    int count = 2;
+    std::vector<LapSettings> laps{LapSettings{"first", 10}};
+    CharacterType type = CharacterType::Pepper;
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("count", count);
+        field("laps", laps);
+        field("type", type);
+    }
+};
+
+TEST(TuningTest, RecordsReadTheFieldsTheyDescribe) {
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<std::string> lapNames;  // and lapLengths: the laps read, in order
+        std::vector<float> lapLengths;
+    };
+    const Case cases[] = {
+        {R"({"Race": {}})", 2, {"first"}, {10}},
+        {R"({"Race": {"count": 5}})", 5, {"first"}, {10}},
+        // A list given replaces the default one; its elements start from a
+        // record's defaults.
+        {R"({"Race": {"laps": [{"length": 3}, {"name": "b"}]}})", 2, {"lap", "b"}, {3, 1}},
+        {R"({"Race": {"laps": []}})", 2, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Tuning t = Tuning::Parse(c.text, "t.json");
+        RaceSettings race;
+        t.Component("Race").Read(race);
+        EXPECT_NO_THROW(t.CheckAllRead()) << c.text;
+        EXPECT_EQ(race.count, c.count) << c.text;
+        std::vector<std::string> names;
+        std::vector<float> lengths;
+        for (const LapSettings& lap : race.laps) {
+            names.push_back(lap.name);
+            lengths.push_back(lap.length);
+        }
+        EXPECT_EQ(names, c.lapNames) << c.text;
+        EXPECT_EQ(lengths, c.lapLengths) << c.text;
+    }
+}
+
+TEST(TuningTest, ARecordsFaultsNameTheFieldsPath) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"Race": {"laps": [{"name": "a"}, {"length": "far"}]}})",
+         "t.json: /Race/laps/1/length: expected a number"},
+        {R"({"Race": {"laps": {"name": "a"}}})",
+         "t.json: /Race/laps: expected an array of objects"},
+        {R"({"Race": {"type": "Kiwi"}})",
+         "t.json: /Race/type: \"Kiwi\" is not a value of the enumeration"},
+        {R"({"Race": {"laps": [{"nmae": "a"}]}})", "t.json: /Race/laps/0/nmae: unknown key"},
+    };
+    for (const Case& c : cases) {
+        Tuning t = Tuning::Parse(c.text, "t.json");
+        RaceSettings race;
+        EXPECT_EQ(ErrorOf([&] {
+                      t.Component("Race").Read(race);
+                      t.CheckAllRead();
+                  }),
+                  c.error);
+    }
+}
+
 using GameSceneTuningTest = GameSceneTest;
 
 TEST_F(GameSceneTuningTest, TheShippedTuningFitsTheScene) {
     Launch();
-    EXPECT_EQ(manager().levels.size(), 1u);
+    EXPECT_EQ(manager().settings.levels.size(), 1u);
     EXPECT_EQ(manager().GetStoreController()->storeGroupDatas.size(), 3u);
 }
 

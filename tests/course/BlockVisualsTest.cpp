@@ -142,7 +142,7 @@ TEST(BlockSceneryTest, TheBackgroundStripTakesItsTileLengthFromTheScenery) {
     GameObject& target = engine.scene().CreateGameObject("Target");
     generator.SetTargetObject(&target);
     holder.SetActive(true);
-    EXPECT_FLOAT_EQ(generator.tileLenght, 60);
+    EXPECT_FLOAT_EQ(generator.settings.tileLenght, 60);
     generator.Generate(100);
     ASSERT_EQ(generator.spawnedObjects().size(), 3u);
     GameObject& piece = *generator.spawnedObjects()[1].get();

@@ -59,7 +59,7 @@ class BackgroundGeneratorTest : public ::testing::Test {
 
 TEST_F(BackgroundGeneratorTest, PieceLengthComesFromTheTemplatesBoxCollider) {
     ObjectTemplate piece = Piece("Background", 20.7f);
-    EXPECT_FLOAT_EQ(Make(piece).tileLenght, 20.7f);
+    EXPECT_FLOAT_EQ(Make(piece).settings.tileLenght, 20.7f);
 }
 
 TEST_F(BackgroundGeneratorTest, StripCoversTheCourseFromTheTarget) {

@@ -79,7 +79,7 @@ TEST_F(BotGeneratorTest, APlacingSpawnerPutsThePlayerOnOneOfAllButItsLastPoint) 
 }
 
 TEST_F(BotGeneratorTest, TheDebugOverrideChoosesThePlayersPoint) {
-    manager().debugCharacterPositionOverride = 4;
+    manager().settings.debugCharacterPositionOverride = 4;
     BotGenerator& g = Spawner(5, 1, true);
     Vector3 point = g.spawnPoints[4]->position();
     engine().RunFrames(1);

@@ -60,8 +60,9 @@ TEST_F(CameraTrailingTest, TheGlideTurnsToTheTargetAndTheNextLevelSnapsBackToTra
 }
 
 TEST_F(CameraTrailingTest, AGlideStartingWithinOneUnitEndsOnTheFirstAnimatedFrame) {
-    camera().relativeFinalCameraPosition = cameraObject().transform().position() -
-                                           player().transform().position() + Vector3(0, 0.5f, 0);
+    camera().settings.relativeFinalCameraPosition = cameraObject().transform().position() -
+                                                    player().transform().position() +
+                                                    Vector3(0, 0.5f, 0);
     Finish();
     engine().RunFrames(1);
     EXPECT_EQ(cameraEnd.seen.size(), 1u);
@@ -70,10 +71,11 @@ TEST_F(CameraTrailingTest, AGlideStartingWithinOneUnitEndsOnTheFirstAnimatedFram
 
 TEST_F(CameraTrailingTest, AGlideFastEnoughForOneFrameArrivesAndAnnouncesInThatFrame) {
     player().transform().SetPosition({0, 0, 90});
-    camera().animationSpeed = 100;  // frame time x speed >= 1
+    camera().settings.animationSpeed = 100;  // frame time x speed >= 1
     Finish();
     engine().RunFrames(1);
-    const Vector3 target = player().transform().position() + camera().relativeFinalCameraPosition;
+    const Vector3 target =
+        player().transform().position() + camera().settings.relativeFinalCameraPosition;
     EXPECT_LT(glm::distance(cameraObject().transform().position(), target), 1e-4f);
     EXPECT_EQ(cameraEnd.seen.size(), 1u);
     engine().RunFrames(5);

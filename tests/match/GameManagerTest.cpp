@@ -164,8 +164,8 @@ TEST_F(GameManagerTest, GiftLevelAndDebugSwitchesReachTheResultScreen) {
     EXPECT_EQ(resultScreen().setupData().levelType, GameProgressItemType::Gift);
 
     manager().ContinueToNextLevel();
-    manager().debugGift = true;
-    manager().debugCharacter = true;
+    manager().settings.debugGift = true;
+    manager().settings.debugCharacter = true;
     manager().DebugWin();
     RunFor(0.12f);
     EXPECT_EQ(resultScreen().setupData().levelCompleted, 7);
@@ -324,7 +324,7 @@ TEST_F(GameManagerTest, DestroyingTheManagerClearsEveryBus) {
 TEST_F(GameManagerTest, GoToLevelLoadsTheSceneOfThatEntry) {
     Launch();
     engine().RegisterScene("Sandbox", [](Scene& s) { s.CreateGameObject("Sand"); });
-    manager().levels = {{"Game"}, {"Sandbox"}};
+    manager().settings.levels = {{"Game"}, {"Sandbox"}};
     manager().GoToLevel(1);
     EXPECT_EQ(scene().name(), "Sandbox");
     // The manager's object survives the load.

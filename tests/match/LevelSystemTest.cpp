@@ -165,7 +165,8 @@ TEST_F(LevelSystemTest, ABotAtTheFinishNeverAdvancesTheLevel) {
 
 TEST_F(LevelSystemTest, OverrideSwitchStartsEveryLaunchAtItsLevel) {
     Preferences::SetInt("CurrentLevel", 42);
-    LevelSystem& system = Create([](LevelSystem& s) { s.shoudOverrideCurrentLevelOnStart = true; });
+    LevelSystem& system =
+        Create([](LevelSystem& s) { s.settings.shoudOverrideCurrentLevelOnStart = true; });
     EXPECT_EQ(system.CurrentLevel(), 10);
     EXPECT_EQ(Preferences::GetInt("CurrentLevel", 0), 10);
 }

@@ -31,8 +31,8 @@ class MatchmakingStatusTest : public GameSceneTest {
 
 TEST_F(MatchmakingStatusTest, TheOnlyPlayerIsFoundOnceTheElapsedTimePassesItsConnectionTime) {
     ASSERT_EQ(manager().GetAllCharactersInRunCount(), 1);
-    status->minMatchmakingDuration = 6;
-    status->maxMatchmakingDuration = 6;
+    status->settings.minMatchmakingDuration = 6;
+    status->settings.maxMatchmakingDuration = 6;
     // The draws the search makes: its duration, then the one connection time.
     Random::InitState(11);
     const float duration = Random::Range(6.0f, 6.0f);
@@ -67,8 +67,8 @@ TEST_F(MatchmakingStatusTest, TimeUsedUpEndsTheSearchShortOfTheTotal) {
         manager().UpdateProgress(&bot, 0);
     }
     ASSERT_EQ(manager().GetAllCharactersInRunCount(), 31);
-    status->minMatchmakingDuration = 0.1f;
-    status->maxMatchmakingDuration = 0.1f;
+    status->settings.minMatchmakingDuration = 0.1f;
+    status->settings.maxMatchmakingDuration = 0.1f;
     status->StartMatchmaking();
     engine().RunFrames(30);
     ASSERT_EQ(finishedAtStep.size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(RespawnTest, ARespawnPutsTheRacerAheadOfItsNewestCheckpointAtARandomLane)
         Vector3 p = player().transform().position();
         EXPECT_NEAR(p.z, 46, 1e-4f);
         EXPECT_NEAR(p.y, 3, 1e-4f) << "the start height raised by 3";
-        EXPECT_LE(std::fabs(p.x), player().GetRespawnable()->tableWidth);
+        EXPECT_LE(std::fabs(p.x), player().GetRespawnable()->settings.tableWidth);
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(VibroControllerTest, TheHelperReachesTheGameManagersController) {
 TEST_F(VibroControllerTest, TheBlockRoutineHoldsTheBlockForItsDuration) {
     Launch();
     VibroController& vibro = *manager().GetVibroController();
-    vibro.StartCoroutine(vibro.Block(vibro.blockDurationInSeconds));
+    vibro.StartCoroutine(vibro.Block(vibro.settings.blockDurationInSeconds));
     EXPECT_TRUE(vibro.isBlocked);
     RunFor(0.1f);
     EXPECT_TRUE(vibro.isBlocked);

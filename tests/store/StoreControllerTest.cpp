@@ -320,7 +320,8 @@ TEST_F(StoreControllerTest, AStoredSelectionThatNamesNoCharacterReadsAsPepper) {
 TEST_F(StoreControllerTest, DebugSwitches) {
     // Open all: every state is Open and prices count every character, but the
     // stored flags and the selection rule stay as they are.
-    StoreController& store = Create(1, [](StoreController& s) { s.debug_shouldOpenAll = true; });
+    StoreController& store =
+        Create(1, [](StoreController& s) { s.settings.debug_shouldOpenAll = true; });
     RunFirstFrame();
     EXPECT_EQ(store.GetCharacterTypesListInState(false), std::vector<C>{});
     EXPECT_EQ(store.GetCharacterTypesListInState(true).size(), 17u);
@@ -336,7 +337,7 @@ TEST_F(StoreControllerTest, DebugSwitches) {
     // Clear progress: every flag but the default's open flag goes.
     StoreController::OpenCharacter(C::Milk, true);
     StoreController::OpenCharacter(C::Pepper, true);
-    Create(1, [](StoreController& s) { s.debug_shouldClearCharacterProgress = true; });
+    Create(1, [](StoreController& s) { s.settings.debug_shouldClearCharacterProgress = true; });
     EXPECT_FALSE(StoreController::IsOpenned(C::Milk));
     EXPECT_FALSE(StoreController::IsDelayed(C::Milk));
     EXPECT_TRUE(StoreController::IsOpenned(C::Pepper));
