@@ -1,7 +1,9 @@
 #include "store/CharacterIcons.h"
 
 #include <gtest/gtest.h>
+
 #include <stb/stb_image_write.h>
+#include <set>
 
 #include <cstdlib>
 #include <string>
@@ -100,6 +102,20 @@ TEST_F(CharacterIconsTest, StartUpRegistersAPictureUnderEveryStoreIconName) {
         EXPECT_GT(c.drawn, all / 8);
         EXPECT_LT(c.drawn, all * 3 / 4);
         EXPECT_EQ(c.cornersDrawn, 0);
+        // The closed look: the same shape, one colour.
+        const ui::Sprite shadow = ui::Sprite::Find(CharacterIcons::SilhouetteName(name));
+        ASSERT_TRUE(shadow);
+        const ui::TextureData* silhouette = ui::TextureStore::Get(shadow.texture);
+        ASSERT_EQ(silhouette->rgba.size(), texture->rgba.size());
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < texture->rgba.size(); i += 4) {
+            EXPECT_EQ(silhouette->rgba[i + 3], texture->rgba[i + 3]);
+            if (silhouette->rgba[i + 3] > 0) {
+                colours.insert(silhouette->rgba[i] << 16 | silhouette->rgba[i + 1] << 8 |
+                               silhouette->rgba[i + 2]);
+            }
+        }
+        EXPECT_EQ(colours.size(), 1u);
         icons.push_back(texture);
     }
     WriteContactSheet(icons);
