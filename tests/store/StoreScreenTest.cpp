@@ -202,7 +202,8 @@ TEST_F(StoreScreenTest, FreeCoinsPayTheirAmountInJewelUnits) {
     manager().SetDebugRewardedAds(true);
     const int before = manager().Coins();
     ASSERT_TRUE(ui::Click(*view().freeCoinsForAds));
-    EXPECT_EQ(manager().Coins(), before + 20 * manager().countOfJewelsInOneCollectableJewelObject);
+    EXPECT_EQ(manager().Coins(),
+              before + 20 * manager().settings.countOfJewelsInOneCollectableJewelObject);
     // A skipped advertisement pays nothing.
     manager().SetDebugRewardedAds(false);
     ASSERT_TRUE(ui::Click(*view().freeCoinsForAds));
@@ -217,7 +218,7 @@ TEST_F(StoreScreenTest, TappingAnOpenCharacterSelectsIt) {
     Tap(C::Sausage);
     EXPECT_EQ(SelectedCells(), std::vector<C>{C::Sausage});
     EXPECT_EQ(store().GetLastSelectedCharacter(), C::Sausage);
-    EXPECT_EQ(player().characterType, C::Sausage);
+    EXPECT_EQ(player().settings.characterType, C::Sausage);
 }
 
 }  // namespace
