@@ -1,5 +1,7 @@
 #include "platform/prefs/Preferences.h"
 
+#include <fmt/format.h>
+
 #include "platform/base/Log.h"
 
 namespace kivo {
@@ -13,14 +15,30 @@ std::unique_ptr<PreferencesStore>& Slot() {
     return current;
 }
 
+// Why the store of the data folder could not be opened; empty when it was.
+std::string& OpenProblem() {
+    static std::string problem;
+    return problem;
+}
+
+// What Close() left unsaved.
+std::string& CloseProblem() {
+    static std::string problem;
+    return problem;
+}
+
 }  // namespace
 
 bool Preferences::Open(const fs::path& folder) {
+    Close();
+    CloseProblem().clear();
     try {
         Slot() = PreferencesStore::Open(folder);
+        OpenProblem().clear();
         return true;
     } catch (const PreferencesError& e) {
         Log::Error("Preferences: {}; using an in-memory store, nothing will be kept", e.what());
+        OpenProblem() = e.what();
         Slot() = PreferencesStore::OpenInMemory();
         return false;
     }
@@ -28,10 +46,30 @@ bool Preferences::Open(const fs::path& folder) {
 
 void Preferences::OpenInMemory() {
     Slot() = PreferencesStore::OpenInMemory();
+    OpenProblem().clear();
+    CloseProblem().clear();
 }
 
-void Preferences::Close() {
+bool Preferences::Close() {
+    if (!Slot()) {
+        return CloseProblem().empty();
+    }
+    const size_t unsaved = Slot()->unsaved();
+    if (!Slot()->Close()) {
+        CloseProblem() = fmt::format("{} value(s) not saved: {}", unsaved, Slot()->problem());
+    }
     Slot().reset();
+    return CloseProblem().empty();
+}
+
+std::string Preferences::Problem() {
+    if (!OpenProblem().empty()) {
+        return OpenProblem();
+    }
+    if (Slot() && !Slot()->problem().empty()) {
+        return Slot()->problem();
+    }
+    return CloseProblem();
 }
 
 PreferencesStore& Preferences::Current() {

@@ -23,8 +23,14 @@ class Preferences {
     static bool Open(const std::filesystem::path& folder);
     // Makes a fresh, empty in-memory store current.
     static void OpenInMemory();
-    // Closes the current store (checkpointing a file store).
-    static void Close();
+    // Closes the current store (writing what waits, checkpointing a file
+    // store). False when some values could not be saved; Problem() says why.
+    static bool Close();
+    // Why progress is not being kept, for the player and the log: the data
+    // folder's store could not be opened (the game runs on an in-memory one),
+    // values wait to be written, or Close() could not write them. Empty while
+    // everything is stored.
+    static std::string Problem();
 
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);

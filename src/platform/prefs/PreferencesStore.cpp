@@ -3,11 +3,16 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -22,19 +27,26 @@ namespace {
 // "KIVO" in the database header marks a file as ours.
 constexpr int kApplicationId = 0x4B49564F;
 constexpr int kSchemaVersion = 1;
+// How long opening, closing and reading wait for another connection's lock.
+// Writes never wait: one that finds the file locked is kept and retried.
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kJournalSizeLimit = 1 << 20;
 
-constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE IF NOT EXISTS prefs("
+// The table as SQLite keeps its statement; a file whose prefs table was made
+// by another statement (other types, no type check) is not ours.
+constexpr const char* kPrefsTable =
+    "CREATE TABLE prefs("
     "  key TEXT PRIMARY KEY NOT NULL,"
     "  type TEXT NOT NULL,"
     "  value NOT NULL,"
     "  CHECK ((type = 'int' AND typeof(value) = 'integer')"
     "      OR (type = 'float' AND typeof(value) = 'real')"
     "      OR (type = 'string' AND typeof(value) = 'text'))"
-    ") WITHOUT ROWID;"
+    ") WITHOUT ROWID";
+
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "{};"
     "PRAGMA application_id = {};"
     "PRAGMA user_version = {};"
     "COMMIT;";
@@ -158,6 +170,12 @@ struct PreferencesStore::Impl {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* list = nullptr;
     fs::path path;
+    bool readOnly = false;
+    // Values whose write failed, newest per key: readers see them, and they
+    // are written again at the next flush.
+    std::map<std::string, Value, std::less<>> pending;
+    // Why the last write or flush failed; empty once everything is stored.
+    std::string problem;
 
     ~Impl() {
         sqlite3_finalize(upsert);
@@ -168,8 +186,9 @@ struct PreferencesStore::Impl {
         }
     }
 
-    // Opens `file` (":memory:" when empty) and makes it a ready store.
-    std::optional<OpenFailure> Connect(const fs::path& file);
+    // Opens `file` (":memory:" when empty) and makes it a ready store; a
+    // read-only connection checks the file and changes nothing.
+    std::optional<OpenFailure> Connect(const fs::path& file, bool readOnlyOpen);
 
     std::optional<OpenFailure> Fail(int rc) const {
         return OpenFailure{IsDamage(rc), ErrorText(db, rc)};
@@ -178,8 +197,13 @@ struct PreferencesStore::Impl {
     int PragmaInt(const char* sql, int* out) const;
     std::optional<OpenFailure> Validate(bool* needsSchema) const;
 
-    bool Write(std::string_view key, PrefType type, const Value& value);
+    // One upsert; the SQLite result code.
+    int Upsert(std::string_view key, const Value& value);
+    bool Write(std::string_view key, const Value& value);
     std::optional<Value> Read(std::string_view key) const;
+    // Writes the pending values in one transaction; `waitMs` for a lock.
+    bool Flush(int waitMs);
+    void Failed(std::string reason);
 };
 
 int PreferencesStore::Impl::PragmaInt(const char* sql, int* out) const {
@@ -215,17 +239,13 @@ std::optional<OpenFailure> PreferencesStore::Impl::Validate(bool* needsSchema) c
         return OpenFailure{true, "quick check failed: " + check};
     }
 
-    // columns: how many the prefs table has; matching: how many of them are
-    // key, type, value in that order.
-    int applicationId = 0, objects = 0, version = 0, columns = 0, matching = 0;
+    int applicationId = 0, objects = 0, version = 0, tables = 0;
     if ((rc = PragmaInt("PRAGMA application_id", &applicationId)) != SQLITE_OK ||
         (rc = PragmaInt("SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK ||
         (rc = PragmaInt("PRAGMA user_version", &version)) != SQLITE_OK ||
-        (rc = PragmaInt("SELECT count(*) FROM pragma_table_info('prefs')", &columns)) !=
-            SQLITE_OK ||
-        (rc = PragmaInt("SELECT count(*) FROM pragma_table_info('prefs') WHERE "
-                        "(cid, name) IN (VALUES (0, 'key'), (1, 'type'), (2, 'value'))",
-                        &matching)) != SQLITE_OK) {
+        (rc = PragmaInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                        "name = 'prefs'",
+                        &tables)) != SQLITE_OK) {
         return Fail(rc);
     }
     if (applicationId == 0 && objects == 0) {
@@ -238,27 +258,63 @@ std::optional<OpenFailure> PreferencesStore::Impl::Validate(bool* needsSchema) c
     if (version != kSchemaVersion) {
         return OpenFailure{true, fmt::format("unknown schema version {}", version)};
     }
-    if (columns == 0) {
+    if (tables == 0) {
         *needsSchema = true;
         return std::nullopt;
     }
-    if (columns != 3 || matching != 3) {
+    sqlite3_stmt* table = nullptr;
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                            -1, &table, nullptr);
+    std::string sql;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(table)) == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(table, 0));
+        sql = text ? text : "";
+    }
+    sqlite3_finalize(table);
+    if (rc != SQLITE_ROW) {
+        return Fail(rc);
+    }
+    if (sql != kPrefsTable) {
         return OpenFailure{true, "the prefs table has another schema"};
     }
     return std::nullopt;
 }
 
-std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file) {
+// Why the process may not open an existing file the way it asks, or nothing.
+// A file of another user that this one cannot read or write is refused as it
+// stands: it is not damaged, and moving it aside would lose that progress.
+std::optional<std::string> AccessProblem(const fs::path& file, bool readOnlyOpen) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (::access(file.c_str(), readOnlyOpen ? R_OK : R_OK | W_OK) == 0) {
+        return std::nullopt;
+    }
+    const int error = errno;
+    return fmt::format("{} (the file belongs to user {}, mode {:o}; this process runs as user {})",
+                       std::generic_category().message(error), info.st_uid, info.st_mode & 07777,
+                       ::geteuid());
+}
+
+std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file,
+                                                           bool readOnlyOpen) {
     path = file;
+    readOnly = readOnlyOpen;
     bool inMemory = file.empty();
     bool existed = !inMemory && Exists(file);
+    if (existed) {
+        if (auto problem = AccessProblem(file, readOnlyOpen)) {
+            return OpenFailure{false, *problem};
+        }
+    }
     std::string name = inMemory ? ":memory:" : file.string();
-    int rc =
-        sqlite3_open_v2(name.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        // SQLite cannot open what is there (a directory, an unreadable file):
-        // the file is unusable as a store.
+        // SQLite cannot open what is there (a folder in its place): the path
+        // is unusable as a store.
         bool damaged = existed && (IsDamage(rc) || (rc & 0xff) == SQLITE_CANTOPEN);
         return OpenFailure{damaged, ErrorText(db, rc)};
     }
@@ -273,6 +329,19 @@ std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file)
         if (auto failure = Validate(&needsSchema)) {
             return failure;
         }
+    }
+    if (readOnlyOpen) {
+        if (needsSchema) {
+            return OpenFailure{false, "the file holds no preferences yet"};
+        }
+        rc = sqlite3_prepare_v3(db, kList, -1, SQLITE_PREPARE_PERSISTENT, &list, nullptr);
+        rc = rc == SQLITE_OK
+                 ? sqlite3_prepare_v3(db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr)
+                 : rc;
+        return rc == SQLITE_OK ? std::nullopt : Fail(rc);
+    }
+    if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
+        return OpenFailure{false, "the file cannot be written (read-only)"};
     }
 
     if (!inMemory) {
@@ -299,10 +368,9 @@ std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file)
             return Fail(rc);
         }
     }
-    if (needsSchema &&
-        (rc = Exec(
-             fmt::format(fmt::runtime(kCreateSchema), kApplicationId, kSchemaVersion).c_str())) !=
-            SQLITE_OK) {
+    if (needsSchema && (rc = Exec(fmt::format(fmt::runtime(kCreateSchema), kPrefsTable,
+                                              kApplicationId, kSchemaVersion)
+                                      .c_str())) != SQLITE_OK) {
         Exec("ROLLBACK");
         return Fail(rc);
     }
@@ -321,8 +389,9 @@ std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file)
     return std::nullopt;
 }
 
-bool PreferencesStore::Impl::Write(std::string_view key, PrefType type, const Value& value) {
+int PreferencesStore::Impl::Upsert(std::string_view key, const Value& value) {
     StatementReset reset(upsert);
+    const PrefType type = static_cast<PrefType>(value.index());
     sqlite3_bind_text(upsert, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     std::string_view typeText = PrefTypeText(type);
     sqlite3_bind_text(upsert, 2, typeText.data(), static_cast<int>(typeText.size()), SQLITE_STATIC);
@@ -340,14 +409,70 @@ bool PreferencesStore::Impl::Write(std::string_view key, PrefType type, const Va
         }
     }
     int rc = sqlite3_step(upsert);
-    if (rc != SQLITE_DONE) {
-        Log::Error("Preferences: could not store \"{}\": {}", key, ErrorText(db, rc));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void PreferencesStore::Impl::Failed(std::string reason) {
+    // Logged when the reason changes, not at every write of a failing run.
+    if (reason != problem) {
+        Log::Error("Preferences: cannot save to {}: {}; {} value(s) kept until they can be",
+                   path.empty() ? std::string("memory") : path.string(), reason, pending.size());
+    }
+    problem = std::move(reason);
+}
+
+bool PreferencesStore::Impl::Write(std::string_view key, const Value& value) {
+    if (readOnly) {
+        Log::Error("Preferences: \"{}\" not stored, {} is open read-only", key, path.string());
         return false;
     }
+    // A write never waits for another connection's lock on the frame thread.
+    sqlite3_busy_timeout(db, 0);
+    int rc = Upsert(key, value);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc == SQLITE_OK) {
+        if (auto it = pending.find(key); it != pending.end()) {
+            pending.erase(it);
+        }
+        return true;
+    }
+    pending.insert_or_assign(std::string(key), value);
+    Failed(ErrorText(db, rc));
+    return false;
+}
+
+bool PreferencesStore::Impl::Flush(int waitMs) {
+    if (pending.empty()) {
+        problem.clear();
+        return true;
+    }
+    sqlite3_busy_timeout(db, waitMs);
+    int rc = Exec("BEGIN IMMEDIATE");
+    for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) {
+        rc = Upsert(it->first, it->second);
+    }
+    if (rc == SQLITE_OK) {
+        rc = Exec("COMMIT");
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) {
+        std::string reason = ErrorText(db, rc);
+        if (!sqlite3_get_autocommit(db)) {
+            Exec("ROLLBACK");
+        }
+        Failed(std::move(reason));
+        return false;
+    }
+    Log::Info("Preferences: stored {} value(s) that had waited", pending.size());
+    pending.clear();
+    problem.clear();
     return true;
 }
 
 std::optional<Value> PreferencesStore::Impl::Read(std::string_view key) const {
+    if (auto it = pending.find(key); it != pending.end()) {
+        return it->second;
+    }
     StatementReset reset(select);
     sqlite3_bind_text(select, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(select);
@@ -373,12 +498,14 @@ std::string_view PrefTypeText(PrefType type) {
 }
 
 PreferencesStore::PreferencesStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-PreferencesStore::~PreferencesStore() = default;
+PreferencesStore::~PreferencesStore() {
+    Close();
+}
 
 std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& folder) {
     fs::path file = folder / kFileName;
     auto impl = std::make_unique<Impl>();
-    std::optional<OpenFailure> failure = impl->Connect(file);
+    std::optional<OpenFailure> failure = impl->Connect(file, false);
     if (failure && failure->damaged) {
         impl.reset();
         fs::path aside;
@@ -392,7 +519,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& folder)
         Log::Error("Preferences: {} is not usable ({}); moved it to {} and started a fresh store",
                    file.string(), failure->reason, aside.string());
         impl = std::make_unique<Impl>();
-        failure = impl->Connect(file);
+        failure = impl->Connect(file, false);
     }
     if (failure) {
         throw PreferencesError(
@@ -401,24 +528,37 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const fs::path& folder)
     return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
 }
 
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenReadOnly(const fs::path& folder) {
+    fs::path file = folder / kFileName;
+    if (!Exists(file)) {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    if (auto failure = impl->Connect(file, true)) {
+        throw PreferencesError(
+            fmt::format("cannot read preferences {}: {}", file.string(), failure->reason));
+    }
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
+}
+
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
     auto impl = std::make_unique<Impl>();
-    if (auto failure = impl->Connect({})) {
+    if (auto failure = impl->Connect({}, false)) {
         throw PreferencesError("cannot open an in-memory preferences store: " + failure->reason);
     }
     return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
 }
 
 bool PreferencesStore::SetInt(std::string_view key, int value) {
-    return impl_->Write(key, PrefType::Int, Value(std::in_place_index<0>, value));
+    return impl_->Write(key, Value(std::in_place_index<0>, value));
 }
 
 bool PreferencesStore::SetFloat(std::string_view key, float value) {
-    return impl_->Write(key, PrefType::Float, Value(std::in_place_index<1>, value));
+    return impl_->Write(key, Value(std::in_place_index<1>, value));
 }
 
 bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
-    return impl_->Write(key, PrefType::String, Value(std::in_place_index<2>, value));
+    return impl_->Write(key, Value(std::in_place_index<2>, value));
 }
 
 int PreferencesStore::GetInt(std::string_view key, int def) const {
@@ -453,12 +593,31 @@ std::vector<PrefEntry> PreferencesStore::Entries() const {
     if (rc != SQLITE_DONE) {
         Log::Error("Preferences: could not list the entries: {}", ErrorText(impl_->db, rc));
     }
+    if (impl_->pending.empty()) {
+        return entries;
+    }
+    // Values still waiting to be written replace or join the stored ones.
+    std::map<std::string, Value, std::less<>> merged;
+    for (auto& e : entries) {
+        merged.insert_or_assign(std::move(e.key), std::move(e.value));
+    }
+    for (const auto& [key, value] : impl_->pending) {
+        merged.insert_or_assign(key, value);
+    }
+    entries.clear();
+    for (auto& [key, value] : merged) {
+        entries.push_back({key, std::move(value)});
+    }
     return entries;
 }
 
 bool PreferencesStore::Checkpoint() {
-    if (impl_->path.empty()) {
+    if (impl_->readOnly) {
         return true;
+    }
+    const bool flushed = impl_->Flush(0);
+    if (impl_->path.empty()) {
+        return flushed;
     }
     int rc =
         sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -466,7 +625,27 @@ bool PreferencesStore::Checkpoint() {
         Log::Error("Preferences: checkpoint failed: {}", ErrorText(impl_->db, rc));
         return false;
     }
-    return true;
+    return flushed;
+}
+
+bool PreferencesStore::Close() {
+    if (!impl_ || !impl_->db || impl_->readOnly) {
+        return true;
+    }
+    if (impl_->Flush(kBusyTimeoutMs)) {
+        return true;
+    }
+    Log::Error("Preferences: {} value(s) could not be saved to {}: {}", impl_->pending.size(),
+               impl_->path.string(), impl_->problem);
+    return false;
+}
+
+size_t PreferencesStore::unsaved() const {
+    return impl_->pending.size();
+}
+
+const std::string& PreferencesStore::problem() const {
+    return impl_->problem;
 }
 
 bool PreferencesStore::CheckIntegrity() const {

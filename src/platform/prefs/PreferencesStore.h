@@ -57,7 +57,14 @@ class PreferencesStore {
     // its log files, reported with Log::Error, and a fresh store is created.
     // Throws PreferencesError when no store can be opened in the folder, or
     // when the file is locked by another process (it is then left untouched).
+    // A file that exists but that this process may not read and write (a
+    // file of another user) and a read-only file are refused with a
+    // PreferencesError that says so, and left as they are.
     static std::unique_ptr<PreferencesStore> Open(const std::filesystem::path& folder);
+    // Opens folder/prefs.db to read it, changing nothing: no file is created
+    // or moved. Null when there is no file; throws PreferencesError when it
+    // cannot be read or is not a usable store. Writes to it fail.
+    static std::unique_ptr<PreferencesStore> OpenReadOnly(const std::filesystem::path& folder);
     // A fresh empty store that lives in memory only.
     static std::unique_ptr<PreferencesStore> OpenInMemory();
 
@@ -65,8 +72,12 @@ class PreferencesStore {
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
-    // Each returns true once the value is stored; a failure is logged as an
-    // error and returns false. A write replaces the key's value and type.
+    // Each returns true once the value is stored. A write never waits for a
+    // lock: one that fails (the file locked by another connection, the disk
+    // full) returns false and the value is kept in memory, read back by the
+    // getters and written again at the next Checkpoint() or at Close(); the
+    // failure is logged once per reason and kept in problem(). A write
+    // replaces the key's value and type.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -79,9 +90,18 @@ class PreferencesStore {
     // Every entry, sorted by key (byte order).
     std::vector<PrefEntry> Entries() const;
 
-    // A passive checkpoint: copies the log into the database without waiting
-    // for other connections. Returns false (and logs) on failure.
+    // For quiet moments: writes the kept values (without waiting for a lock),
+    // then a passive checkpoint copies the log into the database without
+    // waiting for other connections. Returns false (and logs) on failure.
     bool Checkpoint();
+    // Writes the kept values, waiting up to a second for a lock. True when
+    // nothing is left unsaved; otherwise logs what is lost. The destructor
+    // calls it.
+    bool Close();
+    // How many values wait to be written, and why the last attempt failed
+    // (empty when everything is stored).
+    size_t unsaved() const;
+    const std::string& problem() const;
     // Runs SQLite's full integrity check; true when it reports "ok".
     bool CheckIntegrity() const;
 

@@ -12,12 +12,14 @@
 #include <map>
 
 #include "platform/base/Log.h"
+#include "support/OtherUser.h"
 #include "support/TempFolder.h"
 
 namespace kivo {
 namespace {
 
 namespace fs = std::filesystem;
+using kivo::testing::AsOtherUser;
 using kivo::testing::ReadFile;
 using kivo::testing::TempFolder;
 using kivo::testing::WriteFile;
@@ -163,6 +165,12 @@ TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndReplaced) {
                  "CREATE TABLE prefs(k, v); PRAGMA application_id = 1263097423; "
                  "PRAGMA user_version = 1;");
          }},
+        {"prefs table with the right names and other types",
+         [&] {
+             Sql(file,
+                 "CREATE TABLE prefs(key INTEGER, type INTEGER, value INTEGER); "
+                 "PRAGMA application_id = 1263097423; PRAGMA user_version = 1;");
+         }},
         {"damaged page",
          [&] {
              {
@@ -226,6 +234,130 @@ TEST_F(PreferencesStoreTest, FolderThatCannotHoldAStoreIsAnError) {
         EXPECT_NE(std::string(e.what()).find((bad / "prefs.db").string()), std::string::npos);
     }
     EXPECT_EQ(ReadFile(bad), "x");
+}
+
+// A connection that holds the write lock of the store's file.
+class WriteLock {
+  public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { Release(); }
+    void Release() {
+        if (db_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// A write that finds the file locked does not wait: it is kept, read back,
+// listed, and written at the first checkpoint after the lock goes.
+TEST_F(PreferencesStoreTest, WritesThatFindTheFileLockedAreKeptAndRetried) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("CurrentLevel", 4));
+    WriteLock lock(folder / PreferencesStore::kFileName);
+    LogCapture log;
+    EXPECT_FALSE(store->SetInt("CurrentLevel", 5));
+    EXPECT_FALSE(store->SetString("PlayerName", "Pip"));
+    EXPECT_FALSE(store->SetInt("CurrentLevel", 6));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);  // once per reason, not per write
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 6);
+    EXPECT_EQ(store->GetString("PlayerName", ""), "Pip");
+    EXPECT_EQ(store->Entries(),
+              (std::vector<PrefEntry>{{"CurrentLevel", 6}, {"PlayerName", std::string("Pip")}}));
+    EXPECT_EQ(store->unsaved(), 2u);
+    EXPECT_NE(store->problem().find("locked"), std::string::npos) << store->problem();
+    EXPECT_FALSE(store->Checkpoint());
+    EXPECT_EQ(store->unsaved(), 2u);
+
+    lock.Release();
+    EXPECT_TRUE(store->Checkpoint());
+    EXPECT_EQ(store->unsaved(), 0u);
+    EXPECT_EQ(store->problem(), "");
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 6);
+    EXPECT_EQ(store->GetString("PlayerName", ""), "Pip");
+}
+
+TEST_F(PreferencesStoreTest, ValuesThatCannotBeWrittenByCloseAreReported) {
+    auto store = Open();
+    WriteLock lock(folder / PreferencesStore::kFileName);
+    EXPECT_FALSE(store->SetInt("CoinsCount", 30));
+    LogCapture log;
+    EXPECT_FALSE(store->Close());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "1 value(s) could not be saved"));
+}
+
+// Files this process may not read or write are refused as they are, never
+// moved aside: they hold someone's progress.
+TEST_F(PreferencesStoreTest, FilesOfAnotherUserAreRefusedAndKept) {
+    fs::path file = folder / PreferencesStore::kFileName;
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        const char* reason;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"unreadable", fs::perms::owner_write, "Permission denied", false},
+        {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(folder.path())) {
+            fs::remove_all(e.path());
+        }
+        Open()->SetInt("CurrentLevel", 9);
+        const std::string before = ReadFile(file);
+        fs::permissions(file, c.mode);
+        fs::permissions(folder.path(), fs::perms::all);
+        AsOtherUser([&] {
+            try {
+                PreferencesStore::Open(folder.path());
+                ADD_FAILURE() << "expected PreferencesError";
+            } catch (const PreferencesError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos);
+            }
+            if (c.readable) {
+                auto reader = PreferencesStore::OpenReadOnly(folder.path());
+                ASSERT_TRUE(reader);
+                EXPECT_EQ(reader->GetInt("CurrentLevel", 0), 9);
+            } else {
+                EXPECT_THROW(PreferencesStore::OpenReadOnly(folder.path()), PreferencesError);
+            }
+        });
+        EXPECT_TRUE(MovedAside(folder.path()).empty());
+        EXPECT_EQ(ReadFile(file), before);
+    }
+}
+
+// Opening to read changes nothing: no file appears, a damaged one stays.
+TEST_F(PreferencesStoreTest, OpeningToReadChangesNothing) {
+    EXPECT_EQ(PreferencesStore::OpenReadOnly(folder.path()), nullptr);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    fs::path file = folder / PreferencesStore::kFileName;
+    WriteFile(file, std::string(5000, 'k'));
+    EXPECT_THROW(PreferencesStore::OpenReadOnly(folder.path()), PreferencesError);
+    EXPECT_TRUE(MovedAside(folder.path()).empty());
+    EXPECT_EQ(ReadFile(file), std::string(5000, 'k'));
+
+    fs::remove(file);
+    Open()->SetInt("k", 1);
+    auto reader = PreferencesStore::OpenReadOnly(folder.path());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Entries(), (std::vector<PrefEntry>{{"k", 1}}));
+    EXPECT_FALSE(reader->SetInt("k", 2));
+    EXPECT_EQ(PreferencesStore::Open(folder.path())->GetInt("k", 0), 1);
 }
 
 TEST(PreferencesTest, FacadeFallsBackToMemory) {
