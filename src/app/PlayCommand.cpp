@@ -15,6 +15,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
 #include "platform/render/DevOverlay.h"
@@ -97,12 +98,19 @@ void GameRows() {
 
 int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
     std::filesystem::path folder;
+    std::optional<DataFolderLock> lock;
     try {
         folder = DataFolder::Prepare(DataFolder::FromEnvironment(options.dataDir));
+        lock.emplace(folder);
     } catch (const DataFolderError& e) {
         fmt::print(err, "kivo play: {}\n", e.what());
         return 2;
+    } catch (const DataFolderLockError& e) {
+        fmt::print(err, "kivo play: {}\n", e.what());
+        return 2;
     }
+    // When the store cannot be opened the game runs on, and says on screen
+    // that progress is not saved.
     Preferences::Open(folder);
     Engine engine;
     Desktop desktop(engine);
@@ -128,7 +136,10 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
         return 1;
     }
     desktop.Run();
-    Preferences::Close();
+    if (!Preferences::Close()) {
+        fmt::print(err, "kivo play: progress not saved: {}\n", Preferences::Problem());
+        return 1;
+    }
     return 0;
 }
 

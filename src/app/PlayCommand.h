@@ -43,8 +43,9 @@ struct PlayOptions {
     SceneChoice choice;
 };
 
-// `kivo play`: the game in a window. Returns 0 when the window is closed, 1
-// when no window can be opened (no display).
+// `kivo play`: the game in a window, holding the data folder's lock. Returns
+// 0 when the window is closed, 1 when no window can be opened (no display) or
+// progress could not be saved, 2 when another process holds the data folder.
 int RunPlayCommand(const PlayOptions& options, std::FILE* err);
 
 }  // namespace kivo::app

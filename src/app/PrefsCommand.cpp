@@ -73,21 +73,23 @@ std::string FormatPrefsJson(const std::vector<PrefEntry>& entries) {
 
 int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err) {
     Log::SetQuiet(true);
-    std::filesystem::path folder;
+    // Listing changes nothing: no folder is made, no file is moved aside.
+    std::optional<std::filesystem::path> folder;
     try {
-        folder = DataFolder::Prepare(DataFolder::FromEnvironment(options.dataDir));
+        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(options.dataDir));
     } catch (const DataFolderError& e) {
         fmt::print(err, "kivo prefs: {}\n", e.what());
         return kUsageError;
     }
-    std::unique_ptr<PreferencesStore> store;
+    std::vector<PrefEntry> entries;
     try {
-        store = PreferencesStore::Open(folder);
+        if (auto store = folder ? PreferencesStore::OpenReadOnly(*folder) : nullptr) {
+            entries = store->Entries();
+        }
     } catch (const PreferencesError& e) {
         fmt::print(err, "kivo prefs: {}\n", e.what());
         return kStoreError;
     }
-    auto entries = store->Entries();
     fmt::print(out, "{}", options.json ? FormatPrefsJson(entries) : FormatPrefsText(entries));
     return 0;
 }

@@ -20,9 +20,10 @@ std::string FormatPrefsText(const std::vector<PrefEntry>& entries);
 // One JSON object, key -> value, on one line.
 std::string FormatPrefsJson(const std::vector<PrefEntry>& entries);
 
-// `kivo prefs`: lists every stored preference of the data folder. Returns the
-// exit status: 0, 2 when the data folder cannot be found or created, 1 when
-// the store cannot be opened.
+// `kivo prefs`: lists every stored preference of the data folder, reading
+// only: a missing folder or store lists nothing. Returns the exit status: 0,
+// 2 when the data folder cannot be found or is not a folder, 1 when the store
+// cannot be read (damaged, or not readable by this user).
 int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace kivo::app

@@ -1,6 +1,7 @@
 #include "app/RaceFlow.h"
 
 #include "app/Autopilot.h"
+#include "app/SaveNotice.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
 #include "match/MatchmakingStatus.h"
@@ -92,6 +93,7 @@ void RegisterRaceScene(Engine& engine, const RaceFlowSetup& setup) {
     game.course = LoadCourse();
     engine.RegisterScene(kGameScene, [game, setup](Scene& scene) {
         BuildGameScene(scene, game);
+        AddSaveNotice(scene);
         GameObject& flowObject = scene.CreateGameObject("RaceFlow");
         RaceFlow& flow = flowObject.AddComponent<RaceFlow>();
         flow.autoStart = setup.autoStart;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "app/RaceFlow.h"
@@ -19,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/DataFolder.h"
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/time/Engine.h"
 #include "platform/time/Time.h"
@@ -255,19 +257,42 @@ nlohmann::ordered_json LevelJson(const SimLevel& l) {
             {"botProgress", Rounded(l.botProgress)}};
 }
 
+// What the data folder keeps after a run whose progress was not all saved.
+struct Kept {
+    int level = 1;
+    int coins = 0;
+};
+
+Kept ReadKept(const std::filesystem::path& folder) {
+    Kept kept;
+    try {
+        if (auto store = PreferencesStore::OpenReadOnly(folder)) {
+            kept.level = store->GetInt("CurrentLevel", 1);
+            kept.coins = store->GetInt("CoinsCount", 0);
+        }
+    } catch (const PreferencesError&) {
+    }
+    return kept;
+}
+
 }  // namespace
 
 int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
     Log::SetQuiet(true);
     std::filesystem::path folder;
+    std::optional<DataFolderLock> lock;
     try {
         folder = DataFolder::Prepare(DataFolder::FromEnvironment(options.dataDir));
+        lock.emplace(folder);
     } catch (const DataFolderError& e) {
+        fmt::print(err, "kivo sim: {}\n", e.what());
+        return 2;
+    } catch (const DataFolderLockError& e) {
         fmt::print(err, "kivo sim: {}\n", e.what());
         return 2;
     }
     if (!Preferences::Open(folder)) {
-        fmt::print(err, "kivo sim: cannot open the preferences in {}\n", folder.string());
+        fmt::print(err, "kivo sim: {}\n", Preferences::Problem());
         return 1;
     }
     SimSummary summary;
@@ -283,7 +308,9 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
         fmt::print(err, "kivo sim: {}\n", e.what());
         return 1;
     }
-    Preferences::Close();
+    const bool saved = Preferences::Close();
+    const std::string problem = saved ? std::string() : Preferences::Problem();
+    const Kept kept = saved ? Kept{} : ReadKept(folder);
     if (options.json) {
         nlohmann::ordered_json levels = nlohmann::ordered_json::array();
         for (const SimLevel& l : summary.levels) {
@@ -298,14 +325,28 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"currentLevel", summary.currentLevel},
                                         {"gameSeconds", Rounded(summary.gameSeconds)},
                                         {"wallSeconds", Rounded(summary.wallSeconds)},
-                                        {"speed", Rounded(summary.speed())}}}};
-        fmt::print(out, "{}\n", doc.dump());
+                                        {"speed", Rounded(summary.speed())},
+                                        {"saved", saved}}}};
+        if (!saved) {
+            doc["summary"]["saveProblem"] = problem;
+            doc["summary"]["keptLevel"] = kept.level;
+            doc["summary"]["keptCoins"] = kept.coins;
+        }
+        fmt::print(out, "{}\n", doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else {
         fmt::print(out,
                    "won {} of {} levels  coins {}  characters open {}  game time {:.1f} s  "
                    "wall time {:.2f} s  speed {:.0f} game s per wall s\n",
                    summary.levelsWon, summary.levels.size(), summary.coins, summary.charactersOpen,
                    summary.gameSeconds, summary.wallSeconds, summary.speed());
+        if (!saved) {
+            fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",
+                       kept.level, kept.coins);
+        }
+    }
+    if (!saved) {
+        fmt::print(err, "kivo sim: progress not saved: {}\n", problem);
+        return 1;
     }
     const bool allWon = summary.levelsWon == options.levels;
     return allWon ? 0 : 1;

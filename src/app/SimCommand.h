@@ -60,7 +60,11 @@ SimSummary RunSim(const SimOptions& options,
                   const std::function<void(const SimLevel&)>& onLevel = {});
 
 // `kivo sim`: RunSim in the data folder's preferences, one line per level
-// and a summary (or one JSON object). Returns 0 when every level was won.
+// and a summary (or one JSON object). Holds the data folder's lock for the
+// run. Returns 0 when every level was won and everything was saved; 1 when
+// a race did not end or progress could not be saved (the summary then says
+// what the data folder keeps, and the reason goes to `err`); 2 when the data
+// folder cannot be made or another process holds it.
 int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace kivo::app

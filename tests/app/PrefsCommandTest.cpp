@@ -64,19 +64,36 @@ TEST(PrefsCommandTest, ListsTheStoreOfTheDataFolder) {
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, FormatPrefsJson(kEntries));
 
+    // Listing only reads: a missing folder lists nothing and is not made.
     Outcome fresh = RunCommand({(temp / "new/folder").string(), false});
     EXPECT_EQ(fresh.status, 0);
     EXPECT_EQ(fresh.out, "");
-    EXPECT_TRUE(fs::is_directory(temp / "new/folder"));
+    EXPECT_FALSE(fs::exists(temp / "new"));
 }
 
-TEST(PrefsCommandTest, DataFolderThatCannotBeCreatedIsAUsageError) {
+// A damaged store is reported and left where it is for the game to deal with.
+TEST(PrefsCommandTest, ADamagedStoreIsReportedAndLeftAlone) {
+    TempFolder temp;
+    fs::create_directory(temp / "data");
+    WriteFile(temp / "data" / PreferencesStore::kFileName, std::string(5000, 'k'));
+    Outcome r = RunCommand({(temp / "data").string(), false});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("kivo prefs: cannot read preferences")) << r.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(temp / "data")) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{PreferencesStore::kFileName});
+    EXPECT_EQ(ReadFile(temp / "data" / PreferencesStore::kFileName), std::string(5000, 'k'));
+}
+
+TEST(PrefsCommandTest, DataFolderThatIsNotAFolderIsAUsageError) {
     TempFolder temp;
     WriteFile(temp / "file", "x");
     Outcome r = RunCommand({(temp / "file/sub").string(), false});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kivo prefs: cannot create data folder " + (temp / "file/sub").string() +
+    EXPECT_EQ(r.err, "kivo prefs: cannot read data folder " + (temp / "file/sub").string() +
                          ": Not a directory\n");
 }
 
@@ -117,7 +134,7 @@ TEST(PrefsCommandTest, ExecutableExitStatus) {
         {{"prefs", "--bogus"}, 2, "kivo: "},
         {{"prefs", "--data-dir", (temp / "file/sub").string()},
          2,
-         "kivo prefs: cannot create data folder"},
+         "kivo prefs: cannot read data folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

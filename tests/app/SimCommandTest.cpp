@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TempFolder.h"
 
@@ -111,6 +115,49 @@ TEST(SimCommandTest, AnUnusableDataFolderIsAUsageError) {
     const SimRun run = RunSimCommandCaught(options);
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.err.find("kivo sim: "), std::string::npos);
+}
+
+// Progress that cannot be written is not reported as success: the run ends
+// with status 1 and the reason, and the summary says what the folder keeps.
+TEST(SimCommandTest, ProgressThatCannotBeSavedFailsTheRunAndSaysWhatWasKept) {
+    TempFolder data;
+    PreferencesStore::Open(data.path())->SetInt("CoinsCount", 7);
+    // Another connection holds the file's write lock for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data / PreferencesStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SimOptions options;
+    options.levels = 2;
+    options.seed = 2;
+    options.dataDir = data.path().string();
+    const SimRun run = RunSimCommandCaught(options);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("won 2 of 2 levels"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("progress NOT saved: the data folder keeps level 1 and 7 coins"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(run.err.starts_with("kivo sim: progress not saved: ")) << run.err;
+    EXPECT_NE(run.err.find("locked"), std::string::npos) << run.err;
+}
+
+// One process per data folder: a second one names the holder and stops.
+TEST(SimCommandTest, ADataFolderInUseIsRefusedNamingItsHolder) {
+    TempFolder data;
+    {
+        DataFolderLock held(data.path());
+        EXPECT_THROW(DataFolderLock(data.path()), DataFolderLockError);
+        SimOptions options;
+        options.dataDir = data.path().string();
+        const SimRun run = RunSimCommandCaught(options);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "kivo sim: data folder " + data.path().string() +
+                               " is in use by process " + std::to_string(getpid()) + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(data / PreferencesStore::kFileName));
+    }
+    DataFolderLock again(data.path());
 }
 
 }  // namespace

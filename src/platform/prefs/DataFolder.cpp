@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -49,6 +52,23 @@ fs::path DataFolder::Resolve(const DataFolderSources& sources) {
         return fs::path(*sources.home) / ".local" / "share" / "kivo";
     }
     throw DataFolderError("no data folder: HOME is not set; use --data-dir or KIVO_DATA_DIR");
+}
+
+std::optional<fs::path> DataFolder::ResolveExisting(const DataFolderSources& sources) {
+    fs::path folder = Resolve(sources);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw DataFolderError(fmt::format("cannot read data folder {}: {}", folder.string(),
+                                          std::generic_category().message(errno)));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        throw DataFolderError(
+            fmt::format("data folder {} exists and is not a folder", folder.string()));
+    }
+    return folder;
 }
 
 void DataFolder::Create(const fs::path& folder) {

@@ -34,6 +34,11 @@ class DataFolder {
     // $HOME/.local/share/kivo. Throws DataFolderError when none is set.
     static std::filesystem::path Resolve(const DataFolderSources& sources);
 
+    // Resolve() for a reader that changes nothing: the folder when it exists,
+    // nullopt when it does not; throws DataFolderError when the path is there
+    // but is not a folder.
+    static std::optional<std::filesystem::path> ResolveExisting(const DataFolderSources& sources);
+
     // Creates `folder` and its parents when missing. Throws DataFolderError
     // saying which folder and why when it cannot be created or is not a folder.
     static void Create(const std::filesystem::path& folder);

@@ -171,6 +171,7 @@ struct PreferencesStore::Impl {
     sqlite3_stmt* list = nullptr;
     fs::path path;
     bool readOnly = false;
+    bool closed = false;  // Close() has run: the destructor does not retry
     // Values whose write failed, newest per key: readers see them, and they
     // are written again at the next flush.
     std::map<std::string, Value, std::less<>> pending;
@@ -632,6 +633,10 @@ bool PreferencesStore::Close() {
     if (!impl_ || !impl_->db || impl_->readOnly) {
         return true;
     }
+    if (impl_->closed) {
+        return impl_->pending.empty();
+    }
+    impl_->closed = true;
     if (impl_->Flush(kBusyTimeoutMs)) {
         return true;
     }

@@ -95,8 +95,8 @@ class PreferencesStore {
     // waiting for other connections. Returns false (and logs) on failure.
     bool Checkpoint();
     // Writes the kept values, waiting up to a second for a lock. True when
-    // nothing is left unsaved; otherwise logs what is lost. The destructor
-    // calls it.
+    // nothing is left unsaved; otherwise logs what is lost. Runs once (the
+    // destructor calls it when nobody did); reads still work afterwards.
     bool Close();
     // How many values wait to be written, and why the last attempt failed
     // (empty when everything is stored).
