@@ -229,6 +229,18 @@ PieceDesign& Common(AnyPieceDesign& any) {
     return std::visit([](auto& p) -> PieceDesign& { return p; }, any);
 }
 
+// The whole number at `r`, failing when it is outside [lowest, limit].
+int BoundedInt(const JsonReader& r, int lowest, int limit) {
+    const int value = r.Int();
+    if (value < lowest) {
+        r.Fail(fmt::format("{} is below {}", value, lowest));
+    }
+    if (value > limit) {
+        r.Fail(fmt::format("{} is above the limit of {}", value, limit));
+    }
+    return value;
+}
+
 // Reads one piece entry, expanded into `count` copies when it repeats.
 void ReadPieces(const JsonReader& r, std::map<std::string, int>& typeCounts,
                 std::vector<AnyPieceDesign>& out) {
@@ -238,9 +250,14 @@ void ReadPieces(const JsonReader& r, std::map<std::string, int>& typeCounts,
     Vector3 step{0, 0, 0};
     if (auto repeat = r.Find("repeat")) {
         repeat->AllowOnly({"count", "step"});
-        count = (*repeat)["count"].Int();
+        JsonReader countValue = (*repeat)["count"];
+        count = countValue.Int();
         if (count < 1) {
-            (*repeat)["count"].Fail(fmt::format("count {} is below 1", count));
+            countValue.Fail(fmt::format("count {} is below 1", count));
+        }
+        if (count > CourseCatalogue::kMaxPieceRepeat) {
+            countValue.Fail(fmt::format("count {} is above the limit of {}", count,
+                                        CourseCatalogue::kMaxPieceRepeat));
         }
         step = (*repeat)["step"].Vec3();
     }
@@ -320,8 +337,15 @@ class CourseCatalogue::Reader {
         layout->AllowOnly({"size", "pieces"});
         design->size = PositiveSize((*layout)["size"]);
         std::map<std::string, int> typeCounts;
-        for (const JsonReader& piece : (*layout)["pieces"].Items()) {
+        JsonReader pieces = (*layout)["pieces"];
+        for (const JsonReader& piece : pieces.Items()) {
             ReadPieces(piece, typeCounts, design->pieces);
+            if (design->pieces.size() > static_cast<size_t>(kMaxPiecesPerBlock)) {
+                pieces.Fail(fmt::format("more than the limit of {} pieces", kMaxPiecesPerBlock));
+            }
+        }
+        if (design->pieces.empty()) {
+            pieces.Fail("a block needs at least one piece");
         }
 
         const ObjectTemplate& objectTemplate = out_.templates_.emplace_back(builder_.Build(design));
@@ -390,10 +414,14 @@ class CourseCatalogue::Reader {
         return group;
     }
 
-    static void ReadRange(const JsonReader& r, const char* minKey, const char* maxKey, int& min,
-                          int& max) {
-        min = r.Int(minKey, min);
-        max = r.Int(maxKey, max);
+    static void ReadRange(const JsonReader& r, const char* minKey, const char* maxKey, int limit,
+                          int& min, int& max) {
+        if (r.Has(minKey)) {
+            min = BoundedInt(r[minKey], 0, limit);
+        }
+        if (r.Has(maxKey)) {
+            max = BoundedInt(r[maxKey], 0, limit);
+        }
         if (min > max) {
             r[minKey].Fail(fmt::format("{} is above {} {}", min, maxKey, max));
         }
@@ -422,6 +450,10 @@ class CourseCatalogue::Reader {
                 if (data.blocks.empty()) {
                     level["blocks"].Fail("a hand-made level needs at least one block");
                 }
+                if (data.blocks.size() > static_cast<size_t>(kMaxBlocksPerLevel)) {
+                    level["blocks"].Fail(fmt::format("{} blocks are above the limit of {}",
+                                                     data.blocks.size(), kMaxBlocksPerLevel));
+                }
                 out_.levels_.push_back(std::move(data));
             }
         }
@@ -430,17 +462,25 @@ class CourseCatalogue::Reader {
         t.shouldGenerateBots = r.Bool("shouldGenerateBots", t.shouldGenerateBots);
         t.CurrentLevel_Debug = r.Int("CurrentLevel_Debug", t.CurrentLevel_Debug);
         ReadRange(r, "minNumberOfBlocksBetweenBots", "maxNumberOfBlocksBetweenBots",
-                  t.minNumberOfBlocksBetweenBots, t.maxNumberOfBlocksBetweenBots);
+                  kMaxBlocksBetween, t.minNumberOfBlocksBetweenBots,
+                  t.maxNumberOfBlocksBetweenBots);
         ReadRange(r, "minNumberOfBlocksBetweenHardBlocks", "maxNumberOfBlocksBetweenHardBlocks",
-                  t.minNumberOfBlocksBetweenHardBlocks, t.maxNumberOfBlocksBetweenHardBlocks);
+                  kMaxBlocksBetween, t.minNumberOfBlocksBetweenHardBlocks,
+                  t.maxNumberOfBlocksBetweenHardBlocks);
         ReadRange(r, "minNumberOfTimesBlockSkippedAfterUse", "maxNumberOfTimesBlockSkippedAfterUse",
-                  t.minNumberOfTimesBlockSkippedAfterUse, t.maxNumberOfTimesBlockSkippedAfterUse);
+                  kMaxSkipsAfterUse, t.minNumberOfTimesBlockSkippedAfterUse,
+                  t.maxNumberOfTimesBlockSkippedAfterUse);
         t.firstBlockOffset = r.Vec3("firstBlockOffset", t.firstBlockOffset);
         t.isDebugEnabled = r.Bool("isDebugEnabled", t.isDebugEnabled);
         t.requiredHardBlocksCount = r.Int("requiredHardBlocksCount", t.requiredHardBlocksCount);
         if (t.requiredHardBlocksCount < 1) {
             r["requiredHardBlocksCount"].Fail(
                 fmt::format("requiredHardBlocksCount {} is below 1", t.requiredHardBlocksCount));
+        }
+        if (t.requiredHardBlocksCount > kMaxRequiredHardBlocks) {
+            r["requiredHardBlocksCount"].Fail(
+                fmt::format("requiredHardBlocksCount {} is above the limit of {}",
+                            t.requiredHardBlocksCount, kMaxRequiredHardBlocks));
         }
     }
 

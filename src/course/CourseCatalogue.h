@@ -45,6 +45,16 @@ class CourseCatalogue {
     // Relative path ("catalogue.json", "blocks/ramp.json") -> file text.
     using Files = std::map<std::string, std::string>;
 
+    // Bounds on the counts content gives, far above what the shipped content
+    // uses, so a slip of the keyboard is an error naming the file and path
+    // instead of a load that eats the machine's memory.
+    static constexpr int kMaxPieceRepeat = 1000;     // copies of one piece entry
+    static constexpr int kMaxPiecesPerBlock = 4000;  // pieces of a block, repeats expanded
+    static constexpr int kMaxBlocksPerLevel = 500;   // blocks of a hand-made level
+    static constexpr int kMaxRequiredHardBlocks = 100;
+    static constexpr int kMaxBlocksBetween = 100;  // the generator's spacing ranges
+    static constexpr int kMaxSkipsAfterUse = 10000;
+
     static std::shared_ptr<const CourseCatalogue> Load(const std::filesystem::path& folder,
                                                        BlockTemplateBuilder builder = {});
     // `origin` is put in front of the relative paths in messages.

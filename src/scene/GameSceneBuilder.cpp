@@ -219,7 +219,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     managerObject.AddComponent<AdsController>();
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");
     managerObject.AddComponent<NicknamesManager>().nicknamesDB =
-        TextAsset::Load(Assets::Path("nicknames.txt"));
+        NicknamesManager::LoadList(Assets::Path("nicknames.txt"));
     manager.cam = &camera;
     manager.uiController = &ui;
     manager.playerCharacter = &character;

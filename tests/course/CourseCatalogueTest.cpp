@@ -163,13 +163,68 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "course/blocks/safe_a.json: /template/pieces/0/deathType: unknown death type "
               "\"Acid\" (Water, Fall, Fire, Normal)"},
-        Fault{"non-positive length",
+        Fault{
+            "non-positive length",
+            [](auto& f) {
+                f["blocks/safe_a.json"] =
+                    R"({"block": {}, "template": {"size": [20, 4, 0], "pieces": [{"type": "table", "size": [1, 1, 1]}]}})";
+            },
+            "course/blocks/safe_a.json: /template/size: size [20, 4, 0] is not above 0 in every "
+            "axis"},
+        Fault{"no pieces",
               [](auto& f) {
                   f["blocks/safe_a.json"] =
-                      R"({"block": {}, "template": {"size": [20, 4, 0], "pieces": []}})";
+                      R"({"block": {}, "template": {"size": [20, 4, 30], "pieces": []}})";
               },
-              "course/blocks/safe_a.json: /template/size: size [20, 4, 0] is not above 0 in every "
-              "axis"}),
+              "course/blocks/safe_a.json: /template/pieces: a block needs at least one piece"},
+        Fault{"a repeat count above its limit",
+              [](auto& f) {
+                  f["blocks/safe_a.json"] = R"({"block": {}, "template": {"size": [20, 4, 30],
+                      "pieces": [{"type": "jewel", "repeat": {"count": 100000000, "step": [0, 0, 1]}}]}})";
+              },
+              "course/blocks/safe_a.json: /template/pieces/0/repeat/count: count 100000000 is "
+              "above the limit of 1000"},
+        Fault{"repeats adding up above the pieces limit",
+              [](auto& f) {
+                  std::string pieces;
+                  for (int i = 0; i < 5; ++i) {
+                      pieces +=
+                          std::string(i ? ", " : "") +
+                          R"({"type": "jewel", "repeat": {"count": 1000, "step": [0, 0, 0.01]}})";
+                  }
+                  f["blocks/safe_a.json"] =
+                      R"({"block": {}, "template": {"size": [20, 4, 30], "pieces": [)" + pieces +
+                      "]}}";
+              },
+              "course/blocks/safe_a.json: /template/pieces: more than the limit of 4000 pieces"},
+        Fault{"required hard blocks above the limit",
+              [](auto& f) {
+                  f["generator.json"] = GeneratorJson({"start_a"}, {"finish_a"},
+                                                      R"("requiredHardBlocksCount": 2000000000)");
+              },
+              "course/generator.json: /requiredHardBlocksCount: requiredHardBlocksCount "
+              "2000000000 is above the limit of 100"},
+        Fault{"blocks between bots above the limit",
+              [](auto& f) {
+                  f["generator.json"] = GeneratorJson(
+                      {"start_a"}, {"finish_a"}, R"("maxNumberOfBlocksBetweenBots": 2147483647)");
+              },
+              "course/generator.json: /maxNumberOfBlocksBetweenBots: 2147483647 is above the "
+              "limit of 100"},
+        Fault{"negative blocks between hard blocks",
+              [](auto& f) {
+                  f["generator.json"] = GeneratorJson(
+                      {"start_a"}, {"finish_a"}, R"("minNumberOfBlocksBetweenHardBlocks": -3)");
+              },
+              "course/generator.json: /minNumberOfBlocksBetweenHardBlocks: -3 is below 0"},
+        Fault{"skips after use above the limit",
+              [](auto& f) {
+                  f["generator.json"] =
+                      GeneratorJson({"start_a"}, {"finish_a"},
+                                    R"("maxNumberOfTimesBlockSkippedAfterUse": 2147483647)");
+              },
+              "course/generator.json: /maxNumberOfTimesBlockSkippedAfterUse: 2147483647 is above "
+              "the limit of 10000"}),
     [](const ::testing::TestParamInfo<Fault>& info) {
         std::string name;
         for (char c : std::string(info.param.what)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "match/TextParser.h"
+#include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/base/Random.h"
 #include "platform/object/Scene.h"
@@ -80,6 +81,51 @@ TEST_F(NicknamesManagerTest, TheShippedListHoldsTwoHundredNames) {
 TEST_F(NicknamesManagerTest, AnEmptyListGivesAnEmptyName) {
     NicknamesManager& manager = Create("\r\n\n");
     EXPECT_EQ(manager.GetRandomNickName(), "");
+}
+
+TEST(NicknamesValidationTest, ListsThatCannotBeShownAreRefusedNamingTheLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"plain names", "Ann\r\nBob\n\nZoë\n", ""},
+        {"a name at the length limit", std::string(24, 'x'), ""},
+        {"binary bytes", std::string("Ann\n\x01\x02\x03", 8),
+         "names.txt: line 2: a control character (U+0001) in a name"},
+        {"invalid UTF-8", "Ann\nBob\n\xff\xfe", "names.txt: line 3: not UTF-8 text (byte 1)"},
+        {"a cut-off sequence", "Zo\xc3", "names.txt: line 1: not UTF-8 text (byte 3)"},
+        {"an overlong form", "\xc0\xafx", "names.txt: line 1: not UTF-8 text (byte 1)"},
+        {"a surrogate", "\xed\xa0\x80", "names.txt: line 1: not UTF-8 text (byte 1)"},
+        {"a tab", "Ann\tBob", "names.txt: line 1: a control character (U+0009) in a name"},
+        {"a C1 control", "Ann\xc2\x85",
+         "names.txt: line 1: a control character (U+0085) in a name"},
+        {"a name too long", "Ann\n" + std::string(25, 'x'),
+         "names.txt: line 2: a name of 25 characters, above the limit of 24"},
+        {"no names", "\r\n\n", "names.txt: (root): no names"},
+        {"nothing", "", "names.txt: (root): no names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextAsset list{"names", c.text, "names.txt"};
+        if (std::string(c.message).empty()) {
+            EXPECT_NO_THROW(NicknamesManager::Validate(list));
+            continue;
+        }
+        try {
+            NicknamesManager::Validate(list);
+            ADD_FAILURE() << "accepted";
+        } catch (const AssetError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    std::string many;
+    for (size_t i = 0; i <= NicknamesManager::kMaxNicknames; ++i) {
+        many += "n" + std::to_string(i) + "\n";
+    }
+    EXPECT_THROW(NicknamesManager::Validate({"names", many, "names.txt"}), AssetError);
+    EXPECT_NO_THROW(NicknamesManager::LoadList(Assets::Path("nicknames.txt")));
 }
 
 }  // namespace

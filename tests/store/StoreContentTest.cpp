@@ -116,6 +116,12 @@ TEST(StoreContentTest, ContentTheStoreCannotUseIsAnErrorNamingFileAndPath) {
              d["storeGroupDatas"][1]["groupColor"] = {1, 0.5, 0.2};
          },
          "/storeGroupDatas/1/groupColor: expected 4 numbers (red, green, blue, alpha), found 3"},
+        {"an empty object", [](json& d) { d = json::object(); }, "(root): missing storeGroupDatas"},
+        {"no store groups", [](json& d) { d["storeGroupDatas"] = json::array(); },
+         "/storeGroupDatas: expected 2 coin groups (the store's first pages), found 0"},
+        {"a group without characters",
+         [](json& d) { d["storeGroupDatas"][2]["characterDatas"] = json::array(); },
+         "/storeGroupDatas: no character opens by levels"},
     };
     for (const Case& c : cases) {
         json doc = Shipped();

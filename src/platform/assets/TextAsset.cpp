@@ -14,7 +14,7 @@ TextAsset TextAsset::Load(const std::filesystem::path& file) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return TextAsset{file.stem().string(), text.str()};
+    return TextAsset{file.stem().string(), text.str(), file.string()};
 }
 
 }  // namespace kivo
