@@ -663,6 +663,10 @@ bool PreferencesStore::CheckIntegrity() const {
     return ok;
 }
 
+sqlite3* PreferencesStore::database() const {
+    return impl_->db;
+}
+
 const fs::path& PreferencesStore::path() const {
     return impl_->path;
 }

@@ -24,6 +24,8 @@
 #include <variant>
 #include <vector>
 
+struct sqlite3;
+
 namespace kivo {
 
 // In the order of PrefEntry's value alternatives.
@@ -107,6 +109,12 @@ class PreferencesStore {
 
     // The database file; empty for an in-memory store.
     const std::filesystem::path& path() const;
+
+    // The store's SQLite connection, for the platform services that keep
+    // tables of their own beside the preferences (scheduled notifications).
+    // They create their tables themselves and write with parameterised
+    // statements only.
+    sqlite3* database() const;
 
   private:
     struct Impl;
