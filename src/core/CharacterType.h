@@ -40,7 +40,8 @@ struct StoreGroupData {
 // The character in progress and how far it is (0 to 1).
 class CharacterProgress {
   public:
-    CharacterProgress(CharacterType type, float progress) : type(type), progress(progress) {}
+    CharacterProgress(CharacterType character, float fraction)
+        : type(character), progress(fraction) {}
     CharacterType type;
     float progress;
 };

@@ -295,21 +295,21 @@ void AddBlockVisuals(GameObject& root) {
         kTableTints[static_cast<size_t>(TableTintIndex()++) % std::size(kTableTints)]);
     for (Transform* child : root.transform().children()) {
         GameObject& object = child->gameObject();
-        if (auto* p = object.GetComponent<TablePiece>()) {
-            DressTable(object, p->design,
-                       p->design.color.empty() ? tint : PieceColor(p->design, 0xffffff));
-        } else if (auto* p = object.GetComponent<ObstaclePiece>()) {
-            DressObstacle(object, p->design);
-        } else if (auto* p = object.GetComponent<SpongePiece>()) {
-            DressSponge(object, p->design);
-        } else if (auto* p = object.GetComponent<JewelPiece>()) {
-            DressJewel(object, p->design);
-        } else if (auto* p = object.GetComponent<CheckpointPiece>()) {
-            DressCheckpoint(object, p->design);
-        } else if (auto* p = object.GetComponent<DeathBoxPiece>()) {
-            DressDeathBox(object, p->design);
-        } else if (auto* p = object.GetComponent<FinishingTablePiece>()) {
-            DressFinish(object, p->design);
+        if (auto* table = object.GetComponent<TablePiece>()) {
+            DressTable(object, table->design,
+                       table->design.color.empty() ? tint : PieceColor(table->design, 0xffffff));
+        } else if (auto* obstacle = object.GetComponent<ObstaclePiece>()) {
+            DressObstacle(object, obstacle->design);
+        } else if (auto* sponge = object.GetComponent<SpongePiece>()) {
+            DressSponge(object, sponge->design);
+        } else if (auto* jewel = object.GetComponent<JewelPiece>()) {
+            DressJewel(object, jewel->design);
+        } else if (auto* checkpoint = object.GetComponent<CheckpointPiece>()) {
+            DressCheckpoint(object, checkpoint->design);
+        } else if (auto* deathBox = object.GetComponent<DeathBoxPiece>()) {
+            DressDeathBox(object, deathBox->design);
+        } else if (auto* finish = object.GetComponent<FinishingTablePiece>()) {
+            DressFinish(object, finish->design);
         }
     }
 }

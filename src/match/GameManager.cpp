@@ -49,8 +49,8 @@ void RaiseMainMenu() {
 
 }  // namespace
 
-GameManager::CharacterPositionData::CharacterPositionData(float distance, Character* character)
-    : character(character), distance(distance) {}
+GameManager::CharacterPositionData::CharacterPositionData(float distanceToFinish, Character* runner)
+    : character(runner), distance(distanceToFinish) {}
 
 // --- Creation -------------------------------------------------------------
 

@@ -73,7 +73,7 @@ class GameManager : public Component, public IGameLoop {
 
     // One racer's entry in the standings; larger distance is further ahead.
     struct CharacterPositionData {
-        CharacterPositionData(float distance, Character* character);
+        CharacterPositionData(float distanceToFinish, Character* runner);
         Ref<Character> character;
         float distance;
     };

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DodgeCase{"LeftBlockedGoesRight", true, false, 2, 1},
                       DodgeCase{"FreeRightHalfCrossesLeft", false, false, 2, -1},
                       DodgeCase{"FreeLeftHalfCrossesRight", false, false, -2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(AIControllerTest, AnObstacleThatNeitherKillsNorBlocksIsIgnored) {
     RacingBot({3, 0, 20});

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PushCase{"PlayerTurned70", 0, 70, true, 0},
                       PushCase{"PlayerTurnedMinus70", 0, -70, true, 0},
                       PushCase{"BotTurned70", 0, 70, false, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CharacterTest, RunningIntoALooseBodyShovesIt) {
     LaunchOnTable();
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HapticCase{"BotIntoWall", false, Meets::Wall, {}},
                       HapticCase{"BotIntoRacer", false, Meets::Racer, {}},
                       HapticCase{"BotDies", false, Meets::Death, {}}),
-    [](const ::testing::TestParamInfo<HapticCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HapticCase>& test) { return test.param.name; });
 
 TEST_F(CharacterTest, SwitchedOffHapticsPlayNothing) {
     LaunchOnTable();

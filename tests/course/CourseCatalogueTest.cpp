@@ -225,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "course/generator.json: /maxNumberOfTimesBlockSkippedAfterUse: 2147483647 is above "
               "the limit of 10000"}),
-    [](const ::testing::TestParamInfo<Fault>& info) {
+    [](const ::testing::TestParamInfo<Fault>& test) {
         std::string name;
-        for (char c : std::string(info.param.what)) {
+        for (char c : std::string(test.param.what)) {
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
         return name;

@@ -65,9 +65,9 @@ TEST_F(LevelGeneratorTest, HardBlocksAreFollowedByTheConfiguredNumberOfSafeBlock
                                              {"safe_d"}}));
     for (uint64_t seed : {1u, 2u, 3u}) {
         Random::InitState(seed);
-        LevelGenerator& g = Make(files, [](LevelGenerator& g) {
-            g.minNumberOfBlocksBetweenHardBlocks = 2;
-            g.maxNumberOfBlocksBetweenHardBlocks = 2;
+        LevelGenerator& g = Make(files, [](LevelGenerator& tuned) {
+            tuned.minNumberOfBlocksBetweenHardBlocks = 2;
+            tuned.maxNumberOfBlocksBetweenHardBlocks = 2;
         });
         g.GenerateLevel(10);
         // Start zone, then hard, safe, safe four times, then the finish zone.
@@ -88,9 +88,9 @@ TEST_F(LevelGeneratorTest, EachGroupGivesAtMostOneHardBlock) {
     // Five hard blocks pass the check for four, but only three groups hold them.
     auto files = FixtureFiles(
         CatalogueJson({{"hard_a", "hard_b"}, {"hard_c", "hard_d", "safe_a"}, {"hard_neg"}}));
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) {
-        g.minNumberOfBlocksBetweenHardBlocks = 1;
-        g.maxNumberOfBlocksBetweenHardBlocks = 1;
+    LevelGenerator& g = Make(files, [](LevelGenerator& tuned) {
+        tuned.minNumberOfBlocksBetweenHardBlocks = 1;
+        tuned.maxNumberOfBlocksBetweenHardBlocks = 1;
     });
     LogCapture log;
     g.GenerateLevel(10);
@@ -103,9 +103,9 @@ TEST_F(LevelGeneratorTest, ConnectionChanceOneGivesEveryBlockOneConnectionInFron
     auto files = FixtureFiles(CatalogueJson(
         {{"hard_a", "safe_a"}, {"hard_b", "safe_b"}, {"hard_c", "safe_c"}, {"hard_d", "safe_d"}},
         {"link", "link2"}, 1.0f));
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) {
-        g.minNumberOfBlocksBetweenHardBlocks = 1;
-        g.maxNumberOfBlocksBetweenHardBlocks = 1;
+    LevelGenerator& g = Make(files, [](LevelGenerator& tuned) {
+        tuned.minNumberOfBlocksBetweenHardBlocks = 1;
+        tuned.maxNumberOfBlocksBetweenHardBlocks = 1;
     });
     g.GenerateLevel(10);
     Strings ids = Ids();
@@ -147,10 +147,10 @@ TEST_F(LevelGeneratorTest, SkipAmountsKeepUsedGroupsOut) {
     };
     for (Case c : {Case{1, 1, true}, Case{1, 2, true}, Case{2, 3, false}}) {
         auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b", "hard_c"}}));
-        LevelGenerator& g = Make(files, [&](LevelGenerator& g) {
-            g.requiredHardBlocksCount = 3;
-            g.minNumberOfTimesBlockSkippedAfterUse = c.min;
-            g.maxNumberOfTimesBlockSkippedAfterUse = c.max;
+        LevelGenerator& g = Make(files, [&](LevelGenerator& tuned) {
+            tuned.requiredHardBlocksCount = 3;
+            tuned.minNumberOfTimesBlockSkippedAfterUse = c.min;
+            tuned.maxNumberOfTimesBlockSkippedAfterUse = c.max;
         });
         g.GenerateLevel(10);
         // One hard block from each group, each group charged once.
@@ -179,7 +179,8 @@ TEST_F(LevelGeneratorTest, CatalogueGivenAfterCreationIsUsed) {
 // Settings the loader refuses still do not crash a generator configured in code.
 TEST_F(LevelGeneratorTest, MissingZonesAndConnectionsAreSkipped) {
     auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.safeStartZonesGroup = nullptr; });
+    LevelGenerator& g =
+        Make(files, [](LevelGenerator& tuned) { tuned.safeStartZonesGroup = nullptr; });
     BlocksContainerObject container = *g.blocksContainer;
     container.connectionGroup = nullptr;
     container.chanceToCreateConnectionBlock = 1;
@@ -192,7 +193,7 @@ TEST_F(LevelGeneratorTest, MissingZonesAndConnectionsAreSkipped) {
 
 TEST_F(LevelGeneratorTest, DisabledGeneratorDoesNothing) {
     auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.isEnabled = false; });
+    LevelGenerator& g = Make(files, [](LevelGenerator& tuned) { tuned.isEnabled = false; });
     size_t objects = scene.objectCount();
     LevelGenerationData data = g.GenerateLevel(10);
     EXPECT_EQ(data.LevelLength(), 0);
@@ -222,7 +223,8 @@ TEST_F(LevelGeneratorTest, GroupsOutsideTheDebugLevelAreNotUsed) {
         {"unlockLevel": 10, "lockLevel": 10, "blocks": ["hard_b"]},
         {"unlockLevel": 11, "lockLevel": 99, "blocks": ["hard_c"]},
         {"unlockLevel": 12, "lockLevel": 3, "blocks": ["hard_d"]}]})");
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.requiredHardBlocksCount = 1; });
+    LevelGenerator& g =
+        Make(files, [](LevelGenerator& tuned) { tuned.requiredHardBlocksCount = 1; });
     for (int level : {1, 10, 50}) {
         g.GenerateLevel(level);  // the level passed does not select groups
         EXPECT_EQ(Ids(), (Strings{"start_a", "hard_b", "finish_a"}));
@@ -313,7 +315,8 @@ TEST_F(LevelGeneratorTest, BotBlocksAreChosenByValue) {
 
 TEST_F(LevelGeneratorTest, NoBotsWhenSwitchedOff) {
     auto files = FixtureFiles(CatalogueJson({{"hard_a"}, {"hard_b"}, {"hard_c"}, {"hard_d"}}));
-    LevelGenerator& g = Make(files, [](LevelGenerator& g) { g.shouldGenerateBots = false; });
+    LevelGenerator& g =
+        Make(files, [](LevelGenerator& tuned) { tuned.shouldGenerateBots = false; });
     g.GenerateLevel(10);
     EXPECT_TRUE(g.lastBotBlocks().empty());
     const BotSpawner* spawner =
@@ -375,14 +378,14 @@ TEST_F(LevelGeneratorTest, RandomDrawsComeInOrder) {
 
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         Random::InitState(seed);
-        LevelGenerator& g = Make(files, [](LevelGenerator& g) {
-            g.requiredHardBlocksCount = 2;
-            g.minNumberOfBlocksBetweenHardBlocks = 0;
-            g.maxNumberOfBlocksBetweenHardBlocks = 2;
-            g.minNumberOfBlocksBetweenBots = 0;
-            g.maxNumberOfBlocksBetweenBots = 2;
-            g.minNumberOfTimesBlockSkippedAfterUse = 1;
-            g.maxNumberOfTimesBlockSkippedAfterUse = 4;
+        LevelGenerator& g = Make(files, [](LevelGenerator& tuned) {
+            tuned.requiredHardBlocksCount = 2;
+            tuned.minNumberOfBlocksBetweenHardBlocks = 0;
+            tuned.maxNumberOfBlocksBetweenHardBlocks = 2;
+            tuned.minNumberOfBlocksBetweenBots = 0;
+            tuned.maxNumberOfBlocksBetweenBots = 2;
+            tuned.minNumberOfTimesBlockSkippedAfterUse = 1;
+            tuned.maxNumberOfTimesBlockSkippedAfterUse = 4;
         });
         g.GenerateLevel(10);
 

@@ -334,15 +334,15 @@ TEST_F(TileControllerTest, MovingOneTileAlongZRecyclesTheColumnLeftBehind) {
     // The new column is obtained before the old one is freed.
     EXPECT_EQ(controller->tilesPool()->freeObjects().size(), 4u);
     int kept = 0;
-    for (const auto& [tile, position] : before) {
+    for (const auto& [object, position] : before) {
         bool stays = position.z >= -10;
         if (stays) {
             ++kept;
-            EXPECT_EQ(tile->transform().position(), position);
-            EXPECT_TRUE(std::find(controller->tiles().begin(), controller->tiles().end(), tile) !=
+            EXPECT_EQ(object->transform().position(), position);
+            EXPECT_TRUE(std::find(controller->tiles().begin(), controller->tiles().end(), object) !=
                         controller->tiles().end());
         } else {
-            EXPECT_FALSE(tile->activeSelf());
+            EXPECT_FALSE(object->activeSelf());
         }
     }
     EXPECT_EQ(kept, 12);

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Checkpoints, CatchUpTest,
                                                        20 + 4},
                                            CatchUpCase{"WithinThreeKeepsItsOwn", 52, 52 + 2},
                                            CatchUpCase{"ExactlyThreeKeepsItsOwn", 58, 58 + 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RespawnTest, ABotAheadOfThePlayerKeepsItsOwnCheckpoint) {
     LaunchOnTable();

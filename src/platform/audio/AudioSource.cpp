@@ -24,8 +24,8 @@ void AudioSource::SyncOutput() {
     }
 }
 
-void AudioSource::Start(std::shared_ptr<const AudioClip> sound, float volumeScale, bool looping,
-                        bool main) {
+void AudioSource::StartVoice(std::shared_ptr<const AudioClip> sound, float volumeScale,
+                             bool looping, bool main) {
     uint64_t output = 0;
     AudioMixer& mixer = AudioMixer::Instance();
     if (mixer.attached()) {
@@ -39,7 +39,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     if (oneShot.empty() || !isActiveAndEnabled()) {
         return;
     }
-    Start(std::make_shared<const AudioClip>(oneShot), volumeScale, false, false);
+    StartVoice(std::make_shared<const AudioClip>(oneShot), volumeScale, false, false);
 }
 
 void AudioSource::Play() {
@@ -53,7 +53,7 @@ void AudioSource::Play() {
     if (clip.empty() || !isActiveAndEnabled()) {
         return;
     }
-    Start(std::make_shared<const AudioClip>(clip), 1.0f, loop, true);
+    StartVoice(std::make_shared<const AudioClip>(clip), 1.0f, loop, true);
 }
 
 void AudioSource::Stop() {

@@ -56,7 +56,8 @@ class AudioSource : public Component {
         bool main;  // started by Play
         uint64_t output;
     };
-    void Start(std::shared_ptr<const AudioClip> sound, float volumeScale, bool looping, bool main);
+    void StartVoice(std::shared_ptr<const AudioClip> sound, float volumeScale, bool looping,
+                    bool main);
     void SyncOutput();
 
     std::vector<Voice> voices_;

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> gCalls;
 
 struct Recorder : Component {
-    explicit Recorder(std::string tag) : tag(std::move(tag)) {}
+    explicit Recorder(std::string name) : tag(std::move(name)) {}
     std::string tag;
     Recorder* sibling = nullptr;
     void Awake() override { gCalls.push_back(tag + ".Awake"); }

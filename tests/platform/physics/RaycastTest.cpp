@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"Triggers", 1024, QueryTriggerInteraction::Collide, 100, "Volume", 4 * 1.00498756f},
         RayCase{"FarLimit", 2048, QueryTriggerInteraction::Ignore, Physics::kMaxRayDistance * 10,
                 "Table", 10 * 1.00498756f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RaycastTest, ReportsTheSurfaceNormal) {
     RaycastHit hit;

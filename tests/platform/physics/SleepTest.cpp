@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   b.scene().GetSystem<PhysicsWorld>().SetGravity(Vector3(0, 9.81f, 0));
                   b.WakeUp();
               }}),
-    [](const ::testing::TestParamInfo<Waker>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Waker>& test) { return std::string(test.param.name); });
 
 TEST_F(SleepTest, AKinematicPusherWakesAndShovesASleepingCrate) {
     Table();
