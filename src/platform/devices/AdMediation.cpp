@@ -96,11 +96,11 @@ void LoadRewardedVideo() {
     s.rewardedLoading = true;
     Deliver(
         [] {
-            Sdk& s = The();
-            s.rewardedLoading = false;
+            Sdk& sdk = The();
+            sdk.rewardedLoading = false;
             if (Fill()) {
-                s.rewardedAvailable = true;
-                s.events.rewardedVideoAvailabilityChanged.Invoke(true);
+                sdk.rewardedAvailable = true;
+                sdk.events.rewardedVideoAvailabilityChanged.Invoke(true);
             } else {
                 Deliver(LoadRewardedVideo, The().settings.rewardedRetrySeconds);
             }
@@ -153,15 +153,15 @@ void Open(AdFormat format, const std::string& placement) {
     }
     Deliver(
         [id, rewarded, placement, viewer] {
-            Sdk& s = The();
-            if (!s.fullScreen || s.showId != id) {
+            Sdk& sdk = The();
+            if (!sdk.fullScreen || sdk.showId != id) {
                 return;
             }
-            s.fullScreen->ended = true;
+            sdk.fullScreen->ended = true;
             if (rewarded) {
-                ++s.stats.rewardedVideosEnded;
-                s.events.rewardedVideoEnded.Invoke();
-                s.events.rewardedVideoRewarded.Invoke(placement);
+                ++sdk.stats.rewardedVideosEnded;
+                sdk.events.rewardedVideoEnded.Invoke();
+                sdk.events.rewardedVideoRewarded.Invoke(placement);
             }
             if (viewer == AdViewer::WatchToEnd) {
                 CloseNow(id);
@@ -232,15 +232,15 @@ void AdMediation::LoadBanner(AdBannerSize, AdBannerPosition position,
     s.bannerLoading = true;
     Deliver(
         [position, placement] {
-            Sdk& s = The();
-            s.bannerLoading = false;
+            Sdk& sdk = The();
+            sdk.bannerLoading = false;
             if (Fill()) {
-                s.bannerLoaded = true;
-                s.bannerPosition = position;
-                s.bannerPlacement = placement;
-                s.events.bannerLoaded.Invoke();
+                sdk.bannerLoaded = true;
+                sdk.bannerPosition = position;
+                sdk.bannerPlacement = placement;
+                sdk.events.bannerLoaded.Invoke();
             } else {
-                s.events.bannerLoadFailed.Invoke(kNoFill);
+                sdk.events.bannerLoadFailed.Invoke(kNoFill);
             }
         },
         s.settings.loadLatency);
@@ -272,13 +272,13 @@ void AdMediation::LoadInterstitial() {
     s.interstitialLoading = true;
     Deliver(
         [] {
-            Sdk& s = The();
-            s.interstitialLoading = false;
+            Sdk& sdk = The();
+            sdk.interstitialLoading = false;
             if (Fill()) {
-                s.interstitialReady = true;
-                s.events.interstitialReady.Invoke();
+                sdk.interstitialReady = true;
+                sdk.events.interstitialReady.Invoke();
             } else {
-                s.events.interstitialLoadFailed.Invoke(kNoFill);
+                sdk.events.interstitialLoadFailed.Invoke(kNoFill);
             }
         },
         s.settings.loadLatency);
