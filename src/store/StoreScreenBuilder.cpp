@@ -113,6 +113,14 @@ ui::Button& RoundButton(GameObject& parent, const std::string& name, Vector2 anc
     return button;
 }
 
+// A gold coin beside an amount.
+void Coin(GameObject& parent, Vector2 offset) {
+    GameObject& rim = Pinned(parent, "Coin", {0.5f, 0.5f}, {62, 62}, offset);
+    Box(rim, Color::FromHex(0xe39b14), 62).raycastTarget = false;
+    GameObject& face = Pinned(rim, "Face", {0.5f, 0.5f}, {44, 44});
+    Box(face, Color::FromHex(0xffd23f), 44).raycastTarget = false;
+}
+
 // A thin rounded bar whose fill grows from the left.
 ui::Slider& ProgressBar(GameObject& parent, Vector2 anchor, Vector2 size, Vector2 offset,
                         const Color& fillColor) {
@@ -260,14 +268,16 @@ StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
     ui::Button& buy = RoundButton(actions, "OpenRandomButton", {0.5f, 0.5f}, {470, 200}, {-250, 0},
                                   kBuy, "Buy random", 54, {0, 40});
     view.openRandomButton = &buy;
-    view.priceText = &Label(Pinned(buy.gameObject(), "Price", {0.5f, 0.5f}, {470, 90}, {0, -40}),
+    view.priceText = &Label(Pinned(buy.gameObject(), "Price", {0.5f, 0.5f}, {300, 90}, {30, -40}),
                             "", 70, Color::White());
+    Coin(buy.gameObject(), {-100, -40});
     ui::Button& free = RoundButton(actions, "FreeCoinsForAds", {0.5f, 0.5f}, {470, 200}, {250, 0},
                                    kAds, "Free coins", 54, {0, 40});
     view.freeCoinsForAds = &free;
     view.freeCoinsAmountText =
-        &Label(Pinned(free.gameObject(), "Amount", {0.5f, 0.5f}, {470, 90}, {0, -40}), "", 70,
+        &Label(Pinned(free.gameObject(), "Amount", {0.5f, 0.5f}, {300, 90}, {30, -40}), "", 70,
                Color::White());
+    Coin(free.gameObject(), {-100, -40});
     ui::Button& claim = RoundButton(actions, "OpenCharacterForAds", {0.5f, 0.5f}, {720, 200},
                                     {0, 0}, kClaim, "Unlock with an ad", 64);
     view.openCharacterForAds = &claim;
