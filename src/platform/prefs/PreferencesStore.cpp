@@ -306,8 +306,8 @@ std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file,
     bool inMemory = file.empty();
     bool existed = !inMemory && Exists(file);
     if (existed) {
-        if (auto problem = AccessProblem(file, readOnlyOpen)) {
-            return OpenFailure{false, *problem};
+        if (auto refused = AccessProblem(file, readOnlyOpen)) {
+            return OpenFailure{false, *refused};
         }
     }
     std::string name = inMemory ? ":memory:" : file.string();
