@@ -7,7 +7,10 @@
 
 namespace kivo {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name)
+    : name_(std::move(name)), routines_([this](Component& owner, const char* what) {
+          LogHookError(owner, "routine", what);
+      }) {}
 
 Scene::~Scene() {
     for (auto& o : objects_) {
@@ -332,7 +335,7 @@ void Scene::Compact() {
         }
         needsCompaction_ = false;
     }
-    std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead && !e.running; });
+    routines_.Compact();
     std::erase_if(pendingStart_, [](const Ref<Component>& r) { return !r; });
 }
 
@@ -440,8 +443,6 @@ void Scene::LogHookError(Component& component, const char* hook, const char* wha
     Log::Error("{}: {} failed: {}", component.gameObject().name, hook, what);
 }
 
-// --- Timed routines -------------------------------------------------------
-
 Coroutine Scene::StartRoutine(Component& owner, Routine routine) {
     if (!routine.valid()) {
         return {};
@@ -451,177 +452,7 @@ Coroutine Scene::StartRoutine(Component& owner, Routine routine) {
                      owner.gameObject().name);
         return {};
     }
-    unsigned long long id = nextRoutineId_++;
-    routines_.push_back({id, &owner, routine.Release()});
-    // Drive by id: the entry list may grow while the routine runs.
-    for (size_t i = routines_.size(); i-- > 0;) {
-        if (routines_[i].id == id) {
-            if (!Drive(routines_[i])) {
-                // Finished or failed before its first wait.
-            }
-            break;
-        }
-    }
-    return Coroutine{id};
-}
-
-void Scene::KillEntry(RoutineEntry& e) {
-    if (e.dead) {
-        return;
-    }
-    e.dead = true;
-    if (!e.running && e.handle) {
-        e.handle.destroy();
-        e.handle = nullptr;
-    }
-}
-
-void Scene::StopRoutine(Component& owner, Coroutine id) {
-    for (auto& e : routines_) {
-        if (e.id == id.id && e.owner == &owner) {
-            KillEntry(e);
-        }
-    }
-}
-
-void Scene::StopRoutines(Component& owner) {
-    for (auto& e : routines_) {
-        if (e.owner == &owner) {
-            KillEntry(e);
-        }
-    }
-}
-
-size_t Scene::routineCount() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e.dead; }));
-}
-
-void Scene::Arm(Routine::promise_type& p) {
-    p.armed = true;
-    switch (p.wait) {
-        case WaitKind::Seconds:
-            p.deadline = Time::timeAsDouble() + p.seconds;
-            p.mark = Time::frameCount();
-            break;
-        case WaitKind::NextFrame:
-            p.mark = Time::frameCount();
-            break;
-        case WaitKind::FixedUpdate:
-            p.mark = fixedEpoch_;
-            break;
-        case WaitKind::EndOfFrame:
-            p.mark = endOfFrameEpoch_;
-            break;
-        default:
-            break;
-    }
-}
-
-bool Scene::Ready(const Routine::promise_type& p, RoutinePhase phase) const {
-    switch (p.wait) {
-        case WaitKind::FixedUpdate:
-            return phase == RoutinePhase::AfterFixedStep && fixedEpoch_ > p.mark;
-        case WaitKind::NextFrame:
-            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark;
-        case WaitKind::Seconds:
-            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark &&
-                   Time::timeAsDouble() >= p.deadline;
-        case WaitKind::EndOfFrame:
-            return phase == RoutinePhase::EndOfFrame && endOfFrameEpoch_ > p.mark;
-        default:
-            return false;
-    }
-}
-
-// Resumes the innermost routine of an entry and runs on until a wait that is
-// not yet due or the end. Returns false when the entry has ended.
-bool Scene::Drive(RoutineEntry& entry) {
-    unsigned long long id = entry.id;
-    Component* owner = entry.owner;
-    std::vector<Routine::Handle> chain{entry.handle};
-    while (chain.back().promise().child) {
-        chain.push_back(chain.back().promise().child);
-    }
-    auto find = [this, id]() -> RoutineEntry* {
-        for (auto& e : routines_) {
-            if (e.id == id) {
-                return &e;
-            }
-        }
-        return nullptr;
-    };
-    Routine::Handle h = chain.back();
-    while (true) {
-        find()->running = true;
-        h.resume();
-        RoutineEntry* e = find();
-        e->running = false;
-        if (h.promise().error) {
-            std::exception_ptr error = h.promise().error;
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& ex) {
-                LogHookError(*owner, "routine", ex.what());
-            } catch (...) {
-                LogHookError(*owner, "routine", "unknown error");
-            }
-            e->dead = true;
-            e->handle.destroy();
-            e->handle = nullptr;
-            return false;
-        }
-        if (e->dead) {
-            // Stopped from inside itself: it ends at this wait.
-            e->handle.destroy();
-            e->handle = nullptr;
-            return false;
-        }
-        if (h.done()) {
-            chain.pop_back();
-            if (chain.empty()) {
-                e->dead = true;
-                e->handle.destroy();
-                e->handle = nullptr;
-                return false;
-            }
-            Routine::Handle parent = chain.back();
-            parent.promise().child.destroy();
-            parent.promise().child = nullptr;
-            h = parent;
-            continue;
-        }
-        auto& p = h.promise();
-        if (p.wait == WaitKind::Child) {
-            chain.push_back(p.child);
-            h = p.child;
-            continue;
-        }
-        Arm(p);
-        return true;
-    }
-}
-
-void Scene::ResumeRoutines(RoutinePhase phase) {
-    if (phase == RoutinePhase::AfterFixedStep) {
-        ++fixedEpoch_;
-    } else if (phase == RoutinePhase::EndOfFrame) {
-        ++endOfFrameEpoch_;
-    }
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = routines_[i];
-        if (e.dead || e.running || !e.handle) {
-            continue;
-        }
-        Routine::Handle leaf = e.handle;
-        while (leaf.promise().child) {
-            leaf = leaf.promise().child;
-        }
-        if (Ready(leaf.promise(), phase)) {
-            Drive(routines_[i]);
-        }
-    }
+    return routines_.Start(owner, std::move(routine));
 }
 
 }  // namespace kivo

@@ -9,7 +9,7 @@
 #include "platform/base/Math.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/ObjectTemplate.h"
-#include "platform/time/Routine.h"
+#include "platform/time/RoutineScheduler.h"
 
 namespace kivo {
 
@@ -20,9 +20,6 @@ class SceneSystem {
     // Runs once per physics step, after the components' FixedUpdate.
     virtual void FixedStep(float /*dt*/) {}
 };
-
-// The points of a frame at which suspended routines are resumed.
-enum class RoutinePhase { AfterFixedStep, AfterUpdate, EndOfFrame };
 
 // Owns the scene objects of the running scene, calls their hooks in the frame
 // order and runs their timed routines.
@@ -120,7 +117,7 @@ class Scene {
     void StepSystems(float dt);
     void RunUpdate();
     void RunLateUpdate();
-    void ResumeRoutines(RoutinePhase phase);
+    void ResumeRoutines(RoutinePhase phase) { routines_.Resume(phase); }
     void ProcessDestroys();
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
@@ -135,21 +132,13 @@ class Scene {
 
     // Routines (through Component::StartCoroutine and friends).
     Coroutine StartRoutine(Component& owner, Routine routine);
-    void StopRoutine(Component& owner, Coroutine id);
-    void StopRoutines(Component& owner);
-    size_t routineCount() const;
+    void StopRoutine(Component& owner, Coroutine id) { routines_.Stop(owner, id); }
+    void StopRoutines(Component& owner) { routines_.StopAll(owner); }
+    size_t routineCount() const { return routines_.count(); }
 
   private:
     friend class GameObject;
     friend class Component;
-
-    struct RoutineEntry {
-        unsigned long long id;
-        Component* owner;
-        Routine::Handle handle;
-        bool dead = false;
-        bool running = false;
-    };
 
     static bool Runs(const Component* c, unsigned unusedBit);
     template <typename F>
@@ -167,10 +156,6 @@ class Scene {
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
-    bool Drive(RoutineEntry& entry);
-    void Arm(Routine::promise_type& p);
-    bool Ready(const Routine::promise_type& p, RoutinePhase phase) const;
-    void KillEntry(RoutineEntry& entry);
     void Compact();
     void LogHookError(Component& component, const char* hook, const char* what);
 
@@ -187,10 +172,7 @@ class Scene {
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
-    std::vector<RoutineEntry> routines_;
-    unsigned long long nextRoutineId_ = 1;
-    long long fixedEpoch_ = 0;
-    long long endOfFrameEpoch_ = 0;
+    RoutineScheduler routines_;
     int constructionDepth_ = 0;
     bool needsCompaction_ = false;
     static constexpr int kHookCount = 3;  // FixedUpdate, Update, LateUpdate

@@ -1,0 +1,190 @@
+#include "platform/time/RoutineScheduler.h"
+
+#include <algorithm>
+
+#include "platform/time/Time.h"
+
+namespace kivo {
+
+Coroutine RoutineScheduler::Start(Component& owner, Routine routine) {
+    if (!routine.valid()) {
+        return {};
+    }
+    unsigned long long id = nextId_++;
+    entries_.push_back({id, &owner, routine.Release()});
+    // Drive by id: the entry list may grow while the routine runs.
+    for (size_t i = entries_.size(); i-- > 0;) {
+        if (entries_[i].id == id) {
+            if (!Drive(entries_[i])) {
+                // Finished or failed before its first wait.
+            }
+            break;
+        }
+    }
+    return Coroutine{id};
+}
+
+void RoutineScheduler::Kill(Entry& e) {
+    if (e.dead) {
+        return;
+    }
+    e.dead = true;
+    if (!e.running && e.handle) {
+        e.handle.destroy();
+        e.handle = nullptr;
+    }
+}
+
+void RoutineScheduler::Stop(Component& owner, Coroutine id) {
+    for (auto& e : entries_) {
+        if (e.id == id.id && e.owner == &owner) {
+            Kill(e);
+        }
+    }
+}
+
+void RoutineScheduler::StopAll(Component& owner) {
+    for (auto& e : entries_) {
+        if (e.owner == &owner) {
+            Kill(e);
+        }
+    }
+}
+
+void RoutineScheduler::Compact() {
+    std::erase_if(entries_, [](const Entry& e) { return e.dead && !e.running; });
+}
+
+size_t RoutineScheduler::count() const {
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e.dead; }));
+}
+
+void RoutineScheduler::Arm(Routine::promise_type& p) {
+    p.armed = true;
+    switch (p.wait) {
+        case WaitKind::Seconds:
+            p.deadline = Time::timeAsDouble() + p.seconds;
+            p.mark = Time::frameCount();
+            break;
+        case WaitKind::NextFrame:
+            p.mark = Time::frameCount();
+            break;
+        case WaitKind::FixedUpdate:
+            p.mark = fixedEpoch_;
+            break;
+        case WaitKind::EndOfFrame:
+            p.mark = endOfFrameEpoch_;
+            break;
+        default:
+            break;
+    }
+}
+
+bool RoutineScheduler::Ready(const Routine::promise_type& p, RoutinePhase phase) const {
+    switch (p.wait) {
+        case WaitKind::FixedUpdate:
+            return phase == RoutinePhase::AfterFixedStep && fixedEpoch_ > p.mark;
+        case WaitKind::NextFrame:
+            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark;
+        case WaitKind::Seconds:
+            return phase == RoutinePhase::AfterUpdate && Time::frameCount() > p.mark &&
+                   Time::timeAsDouble() >= p.deadline;
+        case WaitKind::EndOfFrame:
+            return phase == RoutinePhase::EndOfFrame && endOfFrameEpoch_ > p.mark;
+        default:
+            return false;
+    }
+}
+
+// Resumes the innermost routine of an entry and runs on until a wait that is
+// not yet due or the end. Returns false when the entry has ended.
+bool RoutineScheduler::Drive(Entry& entry) {
+    unsigned long long id = entry.id;
+    Component* owner = entry.owner;
+    std::vector<Routine::Handle> chain{entry.handle};
+    while (chain.back().promise().child) {
+        chain.push_back(chain.back().promise().child);
+    }
+    auto find = [this, id]() -> Entry* {
+        for (auto& e : entries_) {
+            if (e.id == id) {
+                return &e;
+            }
+        }
+        return nullptr;
+    };
+    Routine::Handle h = chain.back();
+    while (true) {
+        find()->running = true;
+        h.resume();
+        Entry* e = find();
+        e->running = false;
+        if (h.promise().error) {
+            std::exception_ptr error = h.promise().error;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& ex) {
+                onError_(*owner, ex.what());
+            } catch (...) {
+                onError_(*owner, "unknown error");
+            }
+            e->dead = true;
+            e->handle.destroy();
+            e->handle = nullptr;
+            return false;
+        }
+        if (e->dead) {
+            // Stopped from inside itself: it ends at this wait.
+            e->handle.destroy();
+            e->handle = nullptr;
+            return false;
+        }
+        if (h.done()) {
+            chain.pop_back();
+            if (chain.empty()) {
+                e->dead = true;
+                e->handle.destroy();
+                e->handle = nullptr;
+                return false;
+            }
+            Routine::Handle parent = chain.back();
+            parent.promise().child.destroy();
+            parent.promise().child = nullptr;
+            h = parent;
+            continue;
+        }
+        auto& p = h.promise();
+        if (p.wait == WaitKind::Child) {
+            chain.push_back(p.child);
+            h = p.child;
+            continue;
+        }
+        Arm(p);
+        return true;
+    }
+}
+
+void RoutineScheduler::Resume(RoutinePhase phase) {
+    if (phase == RoutinePhase::AfterFixedStep) {
+        ++fixedEpoch_;
+    } else if (phase == RoutinePhase::EndOfFrame) {
+        ++endOfFrameEpoch_;
+    }
+    size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry& e = entries_[i];
+        if (e.dead || e.running || !e.handle) {
+            continue;
+        }
+        Routine::Handle leaf = e.handle;
+        while (leaf.promise().child) {
+            leaf = leaf.promise().child;
+        }
+        if (Ready(leaf.promise(), phase)) {
+            Drive(entries_[i]);
+        }
+    }
+}
+
+}  // namespace kivo
