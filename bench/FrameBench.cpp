@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

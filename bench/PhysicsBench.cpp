@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/ObjectTemplate.h"
 #include "platform/object/Scene.h"
@@ -13,7 +14,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo {

@@ -7,8 +7,8 @@
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 #include "scene/GameSceneBuilder.h"
 

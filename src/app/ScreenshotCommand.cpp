@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Desktop.h"
-#include "platform/time/Engine.h"
 
 namespace kivo::app {
 

@@ -18,11 +18,11 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 #include "store/StoreController.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 

@@ -10,9 +10,9 @@
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 
 namespace kivo::app {
 namespace {

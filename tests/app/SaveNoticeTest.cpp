@@ -4,9 +4,9 @@
 #include <sqlite3.h>
 
 #include "core/SystemTracker.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"

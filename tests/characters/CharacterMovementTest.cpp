@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo {

@@ -4,9 +4,9 @@
 
 #include "characters/DeathEffects.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo {

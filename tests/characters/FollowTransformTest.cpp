@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo {

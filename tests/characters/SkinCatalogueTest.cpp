@@ -7,11 +7,11 @@
 #include "characters/SkinAnimation.h"
 #include "characters/SkinBuilder.h"
 #include "platform/assets/AssetError.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

@@ -7,8 +7,8 @@
 #include "core/GameEvent.h"
 #include "core/GameEventsSystem.h"
 #include "platform/base/Enum.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

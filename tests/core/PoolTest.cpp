@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Pool.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "core/SystemTracker.h"
 #include "platform/base/Clock.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "support/EventRecorder.h"
 
 namespace kivo::testing {

@@ -6,12 +6,12 @@
 #include "course/BotSpawner.h"
 #include "course/CourseCatalogue.h"
 #include "course/CourseFixture.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

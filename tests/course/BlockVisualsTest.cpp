@@ -5,9 +5,9 @@
 #include "course/BackgroundGenerator.h"
 #include "course/BlockTemplateBuilder.h"
 #include "course/Jewel.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

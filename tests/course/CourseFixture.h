@@ -10,8 +10,8 @@
 
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo::testing {
 

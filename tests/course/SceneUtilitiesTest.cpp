@@ -13,12 +13,12 @@
 #include "course/Scaler.h"
 #include "course/ScreenShoter.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/time/Engine.h"
 #include "platform/ui/RectTransform.h"
 #include "support/TempFolder.h"
 

@@ -14,10 +14,10 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/time/Engine.h"
 #include "platform/ui/ImmediateGui.h"
 
 namespace kivo {

@@ -11,9 +11,9 @@
 #include "match/GameManager.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Random.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 #include "scene/GameSceneBuilder.h"
 

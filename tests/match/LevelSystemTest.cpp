@@ -9,8 +9,8 @@
 #include "match/LevelSystem.h"
 #include "match/LevelSystemHelper.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "support/EventRecorder.h"
 
 namespace kivo::testing {

@@ -8,8 +8,8 @@
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/base/Random.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

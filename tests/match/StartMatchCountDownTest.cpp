@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/LocalTime.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "services/AnalyticsEvent.h"
 #include "support/TimeZone.h"
 

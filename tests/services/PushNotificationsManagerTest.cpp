@@ -10,8 +10,8 @@
 #include "platform/base/LocalTime.h"
 #include "platform/base/Log.h"
 #include "platform/devices/LocalNotifications.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "support/TimeZone.h"
 
 namespace kivo::testing {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/SystemTracker.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 
 namespace kivo::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include "match/LevelSystem.h"
 #include "platform/base/Format.h"
 #include "platform/base/Random.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
 #include "support/EventRecorder.h"
 
 namespace kivo::testing {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/input/InputState.h"
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 namespace kivo {
 

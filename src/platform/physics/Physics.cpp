@@ -1,10 +1,10 @@
 #include "platform/physics/Physics.h"
 
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 

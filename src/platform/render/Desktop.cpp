@@ -8,8 +8,8 @@
 #include "platform/devices/AdOverlay.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
+#include "platform/loop/Engine.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UiPainter.h"
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 

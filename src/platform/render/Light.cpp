@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 

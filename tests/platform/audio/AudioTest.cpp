@@ -11,7 +11,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/base/Log.h"
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 namespace kivo {
 namespace {

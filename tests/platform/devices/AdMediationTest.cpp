@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo::testing {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/devices/AdMediation.h"
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 namespace kivo::testing {
 namespace {

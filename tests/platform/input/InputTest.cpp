@@ -8,7 +8,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 namespace kivo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 namespace kivo {
 namespace {

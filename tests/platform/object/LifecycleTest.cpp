@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo {

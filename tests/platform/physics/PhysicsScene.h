@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,7 +13,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/time/Engine.h"
 #include "platform/time/Time.h"
 
 namespace kivo::testing {

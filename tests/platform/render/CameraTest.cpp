@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/time/Engine.h"
 
 namespace kivo {
 namespace {

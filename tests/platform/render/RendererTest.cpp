@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
@@ -15,7 +16,6 @@
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/time/Engine.h"
 #include "support/PrivateDisplay.h"
 
 namespace kivo {

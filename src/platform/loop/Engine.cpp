@@ -1,4 +1,4 @@
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 
 #include <chrono>
 #include <stdexcept>
