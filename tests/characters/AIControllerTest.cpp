@@ -5,6 +5,7 @@
 #include "characters/RunnerFixture.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -36,10 +37,14 @@ class AIControllerTest : public testing::RunnerSceneTest {
 };
 
 struct RangeCase {
+    const char* name;
     float distance;
     bool inProgress;
     bool activates;
 };
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ActivationTest : public AIControllerTest, public ::testing::WithParamInterface<RangeCase> {};
 
@@ -61,10 +66,12 @@ TEST_P(ActivationTest, TheBotStartsOnceThePlayerIsWithinRangeDuringTheRace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, ActivationTest,
-                         ::testing::Values(RangeCase{36, true, false}, RangeCase{35, true, false},
-                                           RangeCase{34.9f, true, true},
-                                           RangeCase{-34.9f, true, true},
-                                           RangeCase{10, false, false}));
+                         ::testing::Values(RangeCase{"BeyondTheRange", 36, true, false},
+                                           RangeCase{"AtTheRange", 35, true, false},
+                                           RangeCase{"WithinTheRangeAhead", 34.9f, true, true},
+                                           RangeCase{"WithinTheRangeBehind", -34.9f, true, true},
+                                           RangeCase{"BeforeTheRace", 10, false, false}),
+                         testing::CaseName());
 
 TEST_F(AIControllerTest, OnceActivatedTheBotStaysActivated) {
     Character& bot = RacingBot();
@@ -100,6 +107,9 @@ struct DodgeCase {
     float x;
     float direction;  // sign of the input's change
 };
+void PrintTo(const DodgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DodgeTest : public AIControllerTest, public ::testing::WithParamInterface<DodgeCase> {};
 
@@ -134,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DodgeCase{"LeftBlockedGoesRight", true, false, 2, 1},
                       DodgeCase{"FreeRightHalfCrossesLeft", false, false, 2, -1},
                       DodgeCase{"FreeLeftHalfCrossesRight", false, false, -2, 1}),
-    [](const auto& test) { return std::string(test.param.name); });
+    testing::CaseName());
 
 TEST_F(AIControllerTest, AnObstacleThatNeitherKillsNorBlocksIsIgnored) {
     RacingBot({3, 0, 20});

@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -168,11 +169,15 @@ TEST_F(CharacterMovementTest, ThePressCapturesTheStartOnceAndTheInputMovesOnlyTh
 }
 
 struct TargetCase {
+    const char* name;
     float startX;
     float inputAtPress;
     float input;
     float target;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LateralTargetTest : public CharacterMovementTest,
                           public ::testing::WithParamInterface<TargetCase> {};
@@ -187,10 +192,14 @@ TEST_P(LateralTargetTest, TheTargetStaysWithinTheSteeringRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LateralTargetTest,
-                         ::testing::Values(TargetCase{0, -1, 1, 18}, TargetCase{0, 1, -1, -18},
-                                           TargetCase{9, 0, 1, 18}, TargetCase{-9, 0, -1, -18},
-                                           TargetCase{0, 0, 0.25f, 4.5f}, TargetCase{25, 0, 0, 18},
-                                           TargetCase{-30, 0, 0.5f, -18}));
+                         ::testing::Values(TargetCase{"FullSwingRight", 0, -1, 1, 18},
+                                           TargetCase{"FullSwingLeft", 0, 1, -1, -18},
+                                           TargetCase{"RightFromHalfway", 9, 0, 1, 18},
+                                           TargetCase{"LeftFromHalfway", -9, 0, -1, -18},
+                                           TargetCase{"QuarterRight", 0, 0, 0.25f, 4.5f},
+                                           TargetCase{"StillBeyondTheRight", 25, 0, 0, 18},
+                                           TargetCase{"RightBeyondTheLeft", -30, 0, 0.5f, -18}),
+                         testing::CaseName());
 
 TEST_F(CharacterMovementTest, TurnsTowardsTheTargetAndStraightensThere) {
     movement->UpdateInput(Pressed(0));

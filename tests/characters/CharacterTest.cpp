@@ -13,6 +13,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "services/VibroController.h"
+#include "support/CaseName.h"
 #include "support/EventRecorder.h"
 
 namespace kivo {
@@ -65,9 +66,13 @@ TEST_F(CharacterTest, SkinWithoutHipsStopsTheStartWithAnError) {
 }
 
 struct HeightCase {
+    const char* name;
     float y;
     bool dies;
 };
+void PrintTo(const HeightCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeathHeightTest : public CharacterTest, public ::testing::WithParamInterface<HeightCase> {};
 
@@ -81,13 +86,20 @@ TEST_P(DeathHeightTest, BelowTheDeathHeightARacerDiesOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, DeathHeightTest,
-                         ::testing::Values(HeightCase{-4.9f, false}, HeightCase{-5.0f, false},
-                                           HeightCase{-5.01f, true}, HeightCase{-40, true}));
+                         ::testing::Values(HeightCase{"JustAbove", -4.9f, false},
+                                           HeightCase{"AtTheHeight", -5.0f, false},
+                                           HeightCase{"JustBelow", -5.01f, true},
+                                           HeightCase{"FarBelow", -40, true}),
+                         testing::CaseName());
 
 struct ProgressCase {
+    const char* name;
     float z;
     float progress;
 };
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProgressTest : public CharacterTest, public ::testing::WithParamInterface<ProgressCase> {};
 
@@ -105,9 +117,12 @@ TEST_P(ProgressTest, ProgressIsZOverTheCourseLengthClamped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ProgressTest,
-                         ::testing::Values(ProgressCase{-10, 0}, ProgressCase{0, 0},
-                                           ProgressCase{50, 0.5f}, ProgressCase{100, 1},
-                                           ProgressCase{180, 1}));
+                         ::testing::Values(ProgressCase{"BehindTheStart", -10, 0},
+                                           ProgressCase{"AtTheStart", 0, 0},
+                                           ProgressCase{"Halfway", 50, 0.5f},
+                                           ProgressCase{"AtTheFinish", 100, 1},
+                                           ProgressCase{"PastTheFinish", 180, 1}),
+                         testing::CaseName());
 
 TEST_F(CharacterTest, DeadRacersKeepReporting) {
     LaunchOnTable();
@@ -129,6 +144,9 @@ struct PushCase {
     bool targetIsPlayer;
     float impulse;  // expected magnitude, 0 for none
 };
+void PrintTo(const PushCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PushTest : public CharacterTest, public ::testing::WithParamInterface<PushCase> {};
 
@@ -169,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PushCase{"PlayerTurned70", 0, 70, true, 0},
                       PushCase{"PlayerTurnedMinus70", 0, -70, true, 0},
                       PushCase{"BotTurned70", 0, 70, false, 3}),
-    [](const auto& test) { return std::string(test.param.name); });
+    testing::CaseName());
 
 TEST_F(CharacterTest, RunningIntoALooseBodyShovesIt) {
     LaunchOnTable();
@@ -218,9 +236,13 @@ TEST_F(CharacterTest, InactiveRacerIgnoresContactsDuringTheRace) {
 }
 
 struct DeadlyCase {
+    const char* name;
     bool isPlayer;
     bool stopsAnimation;
 };
+void PrintTo(const DeadlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeadlyObstacleTest : public CharacterTest,
                            public ::testing::WithParamInterface<DeadlyCase> {};
@@ -241,8 +263,10 @@ TEST_P(DeadlyObstacleTest, TouchingADeadlyObstacleKillsAnyRacer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Racers, DeadlyObstacleTest,
-                         ::testing::Values(DeadlyCase{true, false}, DeadlyCase{false, false},
-                                           DeadlyCase{false, true}));
+                         ::testing::Values(DeadlyCase{"Player", true, false},
+                                           DeadlyCase{"Bot", false, false},
+                                           DeadlyCase{"BotStoppingTheAnimation", false, true}),
+                         testing::CaseName());
 
 TEST_F(CharacterTest, DyingFreezesTheRunnerAndDropsItsRagdoll) {
     LaunchOnTable();
@@ -369,6 +393,9 @@ struct HapticCase {
     Meets meets;
     std::vector<HapticPulse> pulses;
 };
+void PrintTo(const HapticCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HapticsTest : public CharacterTest, public ::testing::WithParamInterface<HapticCase> {};
 
@@ -410,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HapticCase{"BotIntoWall", false, Meets::Wall, {}},
                       HapticCase{"BotIntoRacer", false, Meets::Racer, {}},
                       HapticCase{"BotDies", false, Meets::Death, {}}),
-    [](const ::testing::TestParamInfo<HapticCase>& test) { return test.param.name; });
+    testing::CaseName());
 
 TEST_F(CharacterTest, SwitchedOffHapticsPlayNothing) {
     LaunchOnTable();

@@ -8,6 +8,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -49,9 +50,13 @@ class InputControllerTest : public testing::RunnerSceneTest {
 };
 
 struct EdgeCase {
+    const char* name;
     float x;
     float input;
 };
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FingerMappingTest : public InputControllerTest,
                           public ::testing::WithParamInterface<EdgeCase> {};
@@ -64,8 +69,11 @@ TEST_P(FingerMappingTest, TheFingerAcrossTheScreenMapsToMinusOneToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, FingerMappingTest,
-                         ::testing::Values(EdgeCase{0, -1}, EdgeCase{kWidth / 4, -0.5f},
-                                           EdgeCase{kWidth / 2, 0}, EdgeCase{kWidth, 1}));
+                         ::testing::Values(EdgeCase{"LeftEdge", 0, -1},
+                                           EdgeCase{"LeftQuarter", kWidth / 4, -0.5f},
+                                           EdgeCase{"Middle", kWidth / 2, 0},
+                                           EdgeCase{"RightEdge", kWidth, 1}),
+                         testing::CaseName());
 
 TEST_F(InputControllerTest, HoldingRunsAndLiftingStops) {
     manager().StartGame();

@@ -8,6 +8,7 @@
 #include "characters/RunnerFixture.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -129,10 +130,14 @@ TEST_F(BotGeneratorTest, DestroyingTheSpawnerDestroysItsBots) {
 }
 
 struct BrokenCase {
+    const char* name;
     int points;
     bool templates;
     const char* error;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenSpawnerTest : public BotGeneratorTest,
                           public ::testing::WithParamInterface<BrokenCase> {};
@@ -149,10 +154,12 @@ TEST_P(BrokenSpawnerTest, ASpawnerWithoutTemplatesOrPointsLogsAndDoesNothing) {
     ExpectAt(player().transform().position(), Vector3(0, 0, 0));  // the player stays
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BrokenSpawnerTest,
-    ::testing::Values(BrokenCase{3, false, "BotGenerator doesn't have bot templates!"},
-                      BrokenCase{0, true, "BotGenerator doesn't have spawn points!"}));
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenSpawnerTest,
+                         ::testing::Values(BrokenCase{"NoTemplates", 3, false,
+                                                      "BotGenerator doesn't have bot templates!"},
+                                           BrokenCase{"NoSpawnPoints", 0, true,
+                                                      "BotGenerator doesn't have spawn points!"}),
+                         testing::CaseName());
 
 TEST_F(BotGeneratorTest, OnlyThePlayersLookLeftSpawnsNoBot) {
     LogCapture log;

@@ -7,6 +7,7 @@
 #include "match/RespawnablesManager.h"
 #include "platform/base/Log.h"
 #include "platform/time/Time.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -115,6 +116,9 @@ struct CatchUpCase {
     float botNewest;
     float expectedZ;
 };
+void PrintTo(const CatchUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatchUpTest : public RespawnTest, public ::testing::WithParamInterface<CatchUpCase> {};
 
@@ -145,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Checkpoints, CatchUpTest,
                                                        20 + 4},
                                            CatchUpCase{"WithinThreeKeepsItsOwn", 52, 52 + 2},
                                            CatchUpCase{"ExactlyThreeKeepsItsOwn", 58, 58 + 2}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         testing::CaseName());
 
 TEST_F(RespawnTest, ABotAheadOfThePlayerKeepsItsOwnCheckpoint) {
     LaunchOnTable();

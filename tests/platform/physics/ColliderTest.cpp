@@ -1,6 +1,7 @@
 #include "PhysicsScene.h"
 
 #include "platform/physics/DebugDraw.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -24,9 +25,13 @@ TEST_F(ColliderTest, BoxBoundsAndClosestPointFollowTheTransform) {
 }
 
 struct CapsuleCase {
+    const char* name;
     int direction;
     Vector3 size;  // of the bounds of a capsule of radius 0.5 and height 3
 };
+void PrintTo(const CapsuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CapsuleBoundsTest : public testing::PhysicsScene,
                           public ::testing::WithParamInterface<CapsuleCase> {};
@@ -47,8 +52,10 @@ TEST_P(CapsuleBoundsTest, LiesAlongItsDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, CapsuleBoundsTest,
-                         ::testing::Values(CapsuleCase{0, {3, 1, 1}}, CapsuleCase{1, {1, 3, 1}},
-                                           CapsuleCase{2, {1, 1, 3}}));
+                         ::testing::Values(CapsuleCase{"AlongX", 0, {3, 1, 1}},
+                                           CapsuleCase{"AlongY", 1, {1, 3, 1}},
+                                           CapsuleCase{"AlongZ", 2, {1, 1, 3}}),
+                         testing::CaseName());
 
 TEST_F(ColliderTest, CapsuleClosestPointIsOnItsSurface) {
     GameObject& o = scene.CreateGameObject("Capsule");

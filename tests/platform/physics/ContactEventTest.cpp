@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -50,7 +51,10 @@ TEST_F(ContactEventTest, SlidingAcrossTablesTouchesEachOnce) {
     }
 }
 
-enum class Drive { Velocity, MovePosition, KinematicMove };
+KIVO_ENUM(Drive, Velocity, MovePosition, KinematicMove)
+void PrintTo(Drive d, std::ostream* os) {
+    *os << EnumName(d);
+}
 
 class TriggerPassTest : public testing::PhysicsScene,
                         public ::testing::WithParamInterface<Drive> {};
@@ -82,9 +86,8 @@ TEST_P(TriggerPassTest, EnterAndExitFireOnceEachForABodyPassingThrough) {
     EXPECT_NEAR(body.transform().position().x, 0, 1e-4f) << "a trigger never pushes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, TriggerPassTest,
-                         ::testing::Values(Drive::Velocity, Drive::MovePosition,
-                                           Drive::KinematicMove));
+INSTANTIATE_TEST_SUITE_P(Drives, TriggerPassTest, ::testing::ValuesIn(EnumValues<Drive>()),
+                         testing::EnumCaseName());
 
 TEST_F(ContactEventTest, TriggersDoNotMeetStaticColliders) {
     Table();
@@ -96,7 +99,10 @@ TEST_F(ContactEventTest, TriggersDoNotMeetStaticColliders) {
 }
 
 // How a body inside a trigger volume can leave the world.
-enum class Removal { DestroyObject, HideObject, DisableCollider, DestroyCollider, StopDetecting };
+KIVO_ENUM(Removal, DestroyObject, HideObject, DisableCollider, DestroyCollider, StopDetecting)
+void PrintTo(Removal r, std::ostream* os) {
+    *os << EnumName(r);
+}
 
 class RemovalTest : public testing::PhysicsScene, public ::testing::WithParamInterface<Removal> {};
 
@@ -136,10 +142,8 @@ TEST_P(RemovalTest, BodyRemovedInsideATriggerGivesOneExit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
-                         ::testing::Values(Removal::DestroyObject, Removal::HideObject,
-                                           Removal::DisableCollider, Removal::DestroyCollider,
-                                           Removal::StopDetecting));
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest, ::testing::ValuesIn(EnumValues<Removal>()),
+                         testing::EnumCaseName());
 
 TEST_F(ContactEventTest, ShownAgainInsideTheVolumeItEntersAgain) {
     BoxCollider& volume = Box("Sponge", Vector3(0, 1, 0), Vector3(6, 6, 6), 0, true);
@@ -198,9 +202,13 @@ struct SwitchOffOnEnter : Component {
 };
 
 struct SwitchOffCase {
+    const char* name;
     bool volumeFirst;  // created first, so it is the pair's first side
     bool onVolume;     // the volume's handler switches the capsule off, else the runner's
 };
+void PrintTo(const SwitchOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SwitchOffInEnterTest : public testing::PhysicsScene,
                              public ::testing::WithParamInterface<SwitchOffCase> {};
@@ -236,9 +244,12 @@ TEST_P(SwitchOffInEnterTest, BothSidesHearTheEnterThenTheVolumeHearsTheExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SwitchOffInEnterTest,
-                         ::testing::Values(SwitchOffCase{true, true}, SwitchOffCase{true, false},
-                                           SwitchOffCase{false, true},
-                                           SwitchOffCase{false, false}));
+                         ::testing::Values(SwitchOffCase{"VolumeFirstVolumeSwitches", true, true},
+                                           SwitchOffCase{"VolumeFirstRunnerSwitches", true, false},
+                                           SwitchOffCase{"RunnerFirstVolumeSwitches", false, true},
+                                           SwitchOffCase{"RunnerFirstRunnerSwitches", false,
+                                                         false}),
+                         testing::CaseName());
 
 // Destroys what it touches at once: the object is still readable until the frame ends.
 struct Destroyer : Component {

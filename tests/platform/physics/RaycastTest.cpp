@@ -1,6 +1,7 @@
 #include "PhysicsScene.h"
 
 #include "platform/physics/Physics.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -32,6 +33,9 @@ struct RayCase {
     const char* expected;  // object name, or null for no hit
     float distance;
 };
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RayMaskTest : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
 
@@ -65,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"Triggers", 1024, QueryTriggerInteraction::Collide, 100, "Volume", 4 * 1.00498756f},
         RayCase{"FarLimit", 2048, QueryTriggerInteraction::Ignore, Physics::kMaxRayDistance * 10,
                 "Table", 10 * 1.00498756f}),
-    [](const auto& test) { return std::string(test.param.name); });
+    testing::CaseName());
 
 TEST_F(RaycastTest, ReportsTheSurfaceNormal) {
     RaycastHit hit;

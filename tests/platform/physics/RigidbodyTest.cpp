@@ -1,4 +1,5 @@
 #include "PhysicsScene.h"
+#include "support/CaseName.h"
 
 namespace kivo {
 namespace {
@@ -38,9 +39,13 @@ TEST_F(RigidbodyTest, KinematicBodyIsMovedNeitherByGravityNorByImpulses) {
 }
 
 struct ForceCase {
+    const char* name;
     ForceMode mode;
     Vector3 expectedVelocity;  // after AddForce(4, 0, 0) on mass 2, one step later
 };
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ForceModeTest : public testing::PhysicsScene,
                       public ::testing::WithParamInterface<ForceCase> {};
@@ -56,11 +61,13 @@ TEST_P(ForceModeTest, ChangesVelocityByTheMode) {
     EXPECT_NEAR(glm::length(body.velocity() - GetParam().expectedVelocity), 0, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{ForceMode::Impulse, {2, 0, 0}},
-                                           ForceCase{ForceMode::VelocityChange, {4, 0, 0}},
-                                           ForceCase{ForceMode::Force, {0.04f, 0, 0}},
-                                           ForceCase{ForceMode::Acceleration, {0.08f, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModeTest,
+    ::testing::Values(ForceCase{"Impulse", ForceMode::Impulse, {2, 0, 0}},
+                      ForceCase{"VelocityChange", ForceMode::VelocityChange, {4, 0, 0}},
+                      ForceCase{"Force", ForceMode::Force, {0.04f, 0, 0}},
+                      ForceCase{"Acceleration", ForceMode::Acceleration, {0.08f, 0, 0}}),
+    testing::CaseName());
 
 TEST_F(RigidbodyTest, ImpulseChangesVelocityAtOnceByImpulseOverMass) {
     Rigidbody& body = Capsule("Body", Vector3(0, 10, 0), 4);

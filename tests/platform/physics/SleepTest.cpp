@@ -1,4 +1,5 @@
 #include "PhysicsScene.h"
+#include "support/CaseName.h"
 
 #include <functional>
 
@@ -48,6 +49,9 @@ struct Waker {
     const char* name;
     std::function<void(Rigidbody&)> wake;
 };
+void PrintTo(const Waker& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class WakeTest : public SleepTest, public ::testing::WithParamInterface<Waker> {};
 
@@ -88,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   b.scene().GetSystem<PhysicsWorld>().SetGravity(Vector3(0, 9.81f, 0));
                   b.WakeUp();
               }}),
-    [](const ::testing::TestParamInfo<Waker>& test) { return std::string(test.param.name); });
+    testing::CaseName());
 
 TEST_F(SleepTest, AKinematicPusherWakesAndShovesASleepingCrate) {
     Table();
