@@ -4,10 +4,10 @@
 
 #include "app/DemoScene.h"
 #include "app/PlayCommand.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
-#include "platform/render/Desktop.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Texture.h"

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/render/Desktop.h"
 
 namespace kivo::app {
 

@@ -33,6 +33,16 @@ void AudioMixer::SetOutputRate(int rate) {
     outputRate_ = rate > 0 ? rate : AudioClip::kSampleRate;
 }
 
+void AudioMixer::SetOutputOpener(std::function<void()> open) {
+    openOutput_ = std::move(open);
+}
+
+void AudioMixer::RequestOutput() {
+    if (openOutput_) {
+        openOutput_();
+    }
+}
+
 AudioMixer::VoiceId AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                      uint64_t owner) {
     if (!clip || clip->empty()) {

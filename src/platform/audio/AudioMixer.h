@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -28,6 +29,12 @@ class AudioMixer {
     // The rate Mix writes at.
     int outputRate() const;
     void SetOutputRate(int rate);
+
+    // How the back end opens its output (the desktop sets it when its window
+    // is up; headless there is none). Audio sources ask for the output as they
+    // wake. Frame thread only.
+    void SetOutputOpener(std::function<void()> open);
+    void RequestOutput();
 
     // Starts a clip for `owner`; 0 when the clip is empty.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint64_t owner);
@@ -66,6 +73,7 @@ class AudioMixer {
     VoiceId nextVoice_ = 1;
     uint64_t nextOwner_ = 1;
     bool attached_ = false;
+    std::function<void()> openOutput_;
     int outputRate_ = AudioClip::kSampleRate;
 };
 

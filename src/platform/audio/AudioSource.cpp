@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/time/Time.h"
 
 namespace kivo {
@@ -83,7 +82,7 @@ void AudioSource::Mix(std::span<float> out, int sampleRate) const {
 }
 
 void AudioSource::Awake() {
-    audio::EnsureOutput();
+    audio::AudioMixer::Instance().RequestOutput();
     SyncOutput();
     if (playOnAwake) {
         Play();

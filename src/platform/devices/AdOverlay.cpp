@@ -1,6 +1,5 @@
 #include "platform/devices/AdOverlay.h"
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -107,21 +106,6 @@ void Banner(ui::DrawList& out, const AdBannerView& banner, float w, float h) {
           kInk);
 }
 
-bool IsPointerEvent(Uint32 type) {
-    switch (type) {
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEWHEEL:
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 ui::Rect AdCloseButtonRect(int width, int height) {
@@ -153,24 +137,6 @@ void PaintAdOverlay(int width, int height) {
     if (!list.empty()) {
         ui::PaintDrawList(list, width, height);
     }
-}
-
-bool HandleAdOverlayEvent(const SDL_Event& event, int windowWidth, int windowHeight) {
-    if (!AdMediation::fullScreen() || !IsPointerEvent(event.type)) {
-        return false;
-    }
-    Vector2 at{-1, -1};
-    if (event.type == SDL_MOUSEBUTTONUP) {
-        at = {static_cast<float>(event.button.x),
-              static_cast<float>(windowHeight - event.button.y)};
-    } else if (event.type == SDL_FINGERUP) {
-        at = {event.tfinger.x * static_cast<float>(windowWidth),
-              (1 - event.tfinger.y) * static_cast<float>(windowHeight)};
-    }
-    if (AdCloseButtonRect(windowWidth, windowHeight).Contains(at)) {
-        AdMediation::CloseFullScreen();
-    }
-    return true;
 }
 
 }  // namespace kivo

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/base/Log.h"
+#include "platform/desktop/AudioOutput.h"
 #include "platform/loop/Engine.h"
 
 namespace kivo {
@@ -140,6 +140,16 @@ TEST_F(AudioMixerTest, VoicesAreBoundedAndNothingGoesOutWhenDetached) {
     s.PlayOneShot(tone);
     EXPECT_TRUE(s.isPlaying());  // in game time
     EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST_F(AudioMixerTest, EveryWakingSourceAsksTheBackEndForItsOutput) {
+    int asked = 0;
+    mixer.SetOutputOpener([&asked] { ++asked; });
+    Source();
+    Source();
+    mixer.SetOutputOpener(nullptr);
+    Source();
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(SoundLibraryTest, ClipsAreShortNonEmptyAndBounded) {

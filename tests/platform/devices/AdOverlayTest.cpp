@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/desktop/AdOverlayInput.h"
 #include "platform/devices/AdMediation.h"
 #include "platform/loop/Engine.h"
 

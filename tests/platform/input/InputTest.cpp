@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/desktop/SdlInput.h"
 #include "platform/input/Input.h"
-#include "platform/input/SdlInput.h"
 #include "platform/loop/Engine.h"
 
 namespace kivo {

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Desktop.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NameTag.h"

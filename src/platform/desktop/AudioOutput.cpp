@@ -1,4 +1,4 @@
-#include "platform/audio/AudioOutput.h"
+#include "platform/desktop/AudioOutput.h"
 
 #include <SDL.h>
 

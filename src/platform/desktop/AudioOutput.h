@@ -8,7 +8,8 @@ namespace kivo::audio {
 // OpenOutput opens it; without a usable device it returns false and logs a
 // warning, and the game stays silent. EnsureOutput opens it once per process
 // when the desktop window is up (SDL video initialised) and does nothing
-// headless; audio sources call it. Tests use SDL_AUDIODRIVER=dummy.
+// headless; the desktop makes it the mixer's output opener, which audio sources
+// ask as they wake. Tests use SDL_AUDIODRIVER=dummy.
 bool OpenOutput();
 void EnsureOutput();
 void CloseOutput();

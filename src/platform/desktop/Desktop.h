@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/DevOverlay.h"
+#include "platform/desktop/DevOverlay.h"
+#include "platform/desktop/Window.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 
 namespace kivo {
 

@@ -1,13 +1,16 @@
-#include "platform/render/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 #include <SDL.h>
 
 #include <chrono>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/base/Log.h"
+#include "platform/desktop/AdOverlayInput.h"
+#include "platform/desktop/AudioOutput.h"
+#include "platform/desktop/SdlInput.h"
 #include "platform/devices/AdOverlay.h"
 #include "platform/input/Input.h"
-#include "platform/input/SdlInput.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/time/Time.h"
@@ -40,6 +43,8 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
     if (!window_.Open(options, error)) {
         return false;
     }
+    // With the window up, audio sources open the sound device on first use.
+    audio::AudioMixer::Instance().SetOutputOpener(audio::EnsureOutput);
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->Init(error)) {
         renderer_.reset();

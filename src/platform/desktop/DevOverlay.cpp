@@ -1,4 +1,4 @@
-#include "platform/render/DevOverlay.h"
+#include "platform/desktop/DevOverlay.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/desktop/Window.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 
 namespace kivo {
 
