@@ -46,6 +46,9 @@ Tuning Tuning::Parse(std::string_view text, const std::string& source) {
         tuning.state_->document = json::parse(text);
     } catch (const json::parse_error& e) {
         throw TuningError(source + ": not valid JSON: " + e.what());
+    } catch (const json::out_of_range&) {
+        // A number beyond the range of a double ("1e999").
+        throw TuningError(source + ": not valid JSON: a number out of range");
     }
     const json& doc = tuning.state_->document;
     if (!doc.is_object()) {

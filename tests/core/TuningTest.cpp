@@ -132,6 +132,9 @@ TEST(TuningTest, AFileThatIsNotAnObjectOfComponentsIsAnError) {
               "t.json: /C: expected an object of fields");
     EXPECT_EQ(ErrorOf([] { Tuning::Load("/nonexistent/tuning.json"); }),
               "/nonexistent/tuning.json: cannot be opened");
+    // Found by fuzzing: a number beyond a double escaped as another exception.
+    EXPECT_EQ(ErrorOf([] { Tuning::Parse(R"({"C": {"x": 777E4444}})", "t.json"); }),
+              "t.json: not valid JSON: a number out of range");
 }
 
 // A settings record with a list of records, as tunable components hold them.

@@ -21,6 +21,9 @@ nlohmann::json JsonReader::Parse(const std::string& text, const std::string& fil
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(file, "", fmt::format("not valid JSON at byte {}", e.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        // A number beyond the range of a double ("1e999").
+        throw AssetError(file, "", "not valid JSON: a number out of range");
     }
 }
 

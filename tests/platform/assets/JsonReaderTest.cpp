@@ -27,5 +27,27 @@ TEST(JsonReaderTest, MembersOfANonObjectFailAtItsPath) {
     }
 }
 
+// Found by fuzzing: a number beyond a double is an AssetError like any other
+// fault of the text, not an escaping library exception.
+TEST(JsonReaderTest, TextThatIsNotJsonIsAnAssetError) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"a\": ", "f.json: (root): not valid JSON at byte 7"},
+        {"[1e999]", "f.json: (root): not valid JSON: a number out of range"},
+        {"{\"n\": -777E4444}", "f.json: (root): not valid JSON: a number out of range"},
+    };
+    for (const Case& c : cases) {
+        try {
+            JsonReader::Parse(c.text, "f.json");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const AssetError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kivo
