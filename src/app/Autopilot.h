@@ -12,7 +12,9 @@ namespace kivo::app {
 // Steers the player's runner during a race as a finger would: holds a finger
 // on the course and drags it left or right towards the lane that the ray casts
 // ahead find clear of holes, death boxes and obstacles; lifts it to wait when
-// every lane is blocked right in front, and outside a race.
+// every lane is blocked right in front, and outside a race. Stalled for a
+// while, it breaks away to the far side; stalled again at the same place
+// (wedged on a post), it lifts to back off and then steers the other way.
 //
 // It decides in LateUpdate, once the frame's updates and routines are done,
 // so the touch it injects is applied by the next frame's input (before that
@@ -39,6 +41,12 @@ class Autopilot : public Component {
     float progressZ_ = -1e9f;
     int stuckFrames_ = 0;
     int breakAwayFrames_ = 0;
+    int backOffFrames_ = 0;
+    // Where the last break-away began (x, z), and how often the runner has
+    // stalled there again since.
+    Vector2 breakAwayAt_{1e9f, 1e9f};
+    int wedges_ = 0;
+    float breakAwaySide_ = 1;  // +1 right, -1 left: the way of the last break-away
 };
 
 }  // namespace kivo::app
