@@ -173,22 +173,26 @@ TEST_F(EventBusTest, ClearAllDropsEverySubscriptionAndANewBusRegistersOnce) {
     EXPECT_EQ(SystemTracker::Count(), 1u);
 }
 
+// Logs without reading its own storage, so a call after its destruction shows
+// in the log, not only under a memory checker.
 struct Receiver : Component {
-    int calls = 0;
-    void On(int) { ++calls; }
+    void On(int v) { gLog.push_back("receiver:" + std::to_string(v)); }
 };
 
 TEST_F(EventBusTest, DestroyedReceiverIsNotCalled) {
     Engine engine;
     GameObject& obj = engine.scene().CreateGameObject("bot");
     Receiver& r = obj.AddComponent<Receiver>();
-    IntBus::Instance().Subscribe(TestEvent::First, {&r, &Receiver::On});
-    IntBus::Instance().Raise(TestEvent::First, 1);
-    EXPECT_EQ(r.calls, 1);
+    Listener after{"after"};
+    auto& bus = IntBus::Instance();
+    bus.Subscribe(TestEvent::First, {&r, &Receiver::On});
+    bus.Subscribe(TestEvent::First, {&after, &Listener::OnInt});
+    bus.Raise(TestEvent::First, 1);
     engine.scene().Destroy(&obj);
     engine.RunFrames(1);
-    IntBus::Instance().Raise(TestEvent::First, 2);  // must not touch freed storage
-    SUCCEED();
+    bus.Raise(TestEvent::First, 2);
+    // The handlers after the destroyed one still run.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"receiver:1", "after:1", "after:2"}));
 }
 
 TEST(GameEventTest, RaiseWalksListenersFromLastToFirstAndSkipsEmptyResponses) {
