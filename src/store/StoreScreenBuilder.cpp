@@ -237,6 +237,7 @@ StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
     Label(Pinned(screen, "Title", {0.5f, 1}, {600, 130}, {0, -110}), "Skins", 100, kInk);
 
     StoreView& view = screen.AddComponent<StoreView>();
+    view.backButton = &back;
     parts.view = &view;
     view.characterViewObject = &BuildCharacterView(screen).gameObject();
 

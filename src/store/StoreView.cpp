@@ -7,6 +7,7 @@
 #include "match/GameManager.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
+#include "platform/input/Input.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsEvent.h"
 #include "store/ICharacterView.h"
@@ -49,6 +50,14 @@ void StoreView::Start() {
     GameEventsSystem<StoreControllerEvent, CharacterProgress>::Instance().Subscribe(
         StoreControllerEvent::OnCharacterProgressUpdated,
         {this, &StoreView::OnCharacterProgressUpdated}, true);
+}
+
+void StoreView::Update() {
+    if (Input::GetKeyDown(Key::Back)) {
+        if (ui::Button* back = backButton.get()) {
+            ui::Click(*back);
+        }
+    }
 }
 
 void StoreView::BuildPages() {

@@ -40,10 +40,13 @@ class StoreView : public Component {
     std::string noCharactersToOpenMessage = "No characters to open!";
     std::string characterOnlyForLevelsMessage = "Characters are openned by level!";
     Ref<ui::PagedScrollView> snap;
+    // The way back to the main screen; the device's back key presses it.
+    Ref<ui::Button> backButton;
 
     ICharacterView* selectedCharacterView() const { return selectedCharacterView_; }
 
     void Start() override;
+    void Update() override;
 
   private:
     // One cell's place: its page and its index there.

@@ -2,6 +2,7 @@
 
 #include "../match/GameSceneFixture.h"
 #include "platform/base/Log.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "services/AnalyticsEvent.h"
 #include "store/CharacterView.h"
@@ -219,6 +220,22 @@ TEST_F(StoreScreenTest, TappingAnOpenCharacterSelectsIt) {
     EXPECT_EQ(SelectedCells(), std::vector<C>{C::Sausage});
     EXPECT_EQ(store().GetLastSelectedCharacter(), C::Sausage);
     EXPECT_EQ(player().settings.characterType, C::Sausage);
+}
+
+TEST_F(StoreScreenTest, TheBackKeyPressesTheWayBack) {
+    Launch();
+    Open();
+    int backs = 0;
+    view().backButton->onClick.AddListener([&backs] { ++backs; });
+    engine().onInput = [] { input::BeginFrame(); };
+    input::PressKey(Key::Back);
+    engine().RunFrames(1);
+    EXPECT_EQ(backs, 1);
+    // Not while the store is hidden.
+    Find("StoreScreen").SetActive(false);
+    input::PressKey(Key::Back);
+    engine().RunFrames(1);
+    EXPECT_EQ(backs, 1);
 }
 
 }  // namespace
