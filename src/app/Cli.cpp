@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 #include "app/CourseCommand.h"
+#include "app/NotificationsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
@@ -79,6 +81,11 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
         ->check(CLI::Range(16, 8192));
     d.shotCommand->add_option("--height", d.shot.height, "Picture height")
         ->check(CLI::Range(16, 8192));
+    d.shotCommand
+        ->add_option("--ad", d.shot.ad,
+                     "Show a full-screen ad once one is loaded (give --frames past 1.5 s)")
+        ->check(CLI::IsMember({"interstitial", "rewarded"}))
+        ->type_name("interstitial|rewarded");
     AddSceneOptions(d.shotCommand, d.shot.choice);
 }
 
@@ -98,6 +105,14 @@ int RunCli(int argc, char** argv) {
         ->check(kFolderName)
         ->type_name("DIR");
     prefs->add_flag("--json", prefsOptions.json, "Print one JSON object (key -> value)");
+
+    NotificationsOptions notificationsOptions;
+    CLI::App* notifications = app.add_subcommand(
+        "notifications", "List the notification channels and the scheduled notifications");
+    notifications->add_option("--data-dir", notificationsOptions.dataDir, "Data folder")
+        ->check(kFolderName)
+        ->type_name("DIR");
+    notifications->add_flag("--json", notificationsOptions.json, "Print one JSON object");
 
     CourseOptions courseOptions;
     CLI::App* course =
@@ -123,6 +138,14 @@ int RunCli(int argc, char** argv) {
         ->check(kFolderName)
         ->type_name("DIR");
     sim->add_flag("--json", simOptions.json, "Print one JSON object");
+    sim->add_option("--ads", simOptions.ads,
+                    "How ads are answered: watch (filled, watched), skip (filled, closed at once) "
+                    "or none (never filled)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, SimAds>{
+                {"watch", SimAds::Watch}, {"skip", SimAds::Skip}, {"none", SimAds::None}},
+            CLI::ignore_case))
+        ->type_name("watch|skip|none");
 
     try {
         app.parse(argc, argv);
@@ -141,6 +164,9 @@ int RunCli(int argc, char** argv) {
     }
     if (prefs->parsed()) {
         return RunPrefsCommand(prefsOptions, stdout, stderr);
+    }
+    if (notifications->parsed()) {
+        return RunNotificationsCommand(notificationsOptions, stdout, stderr);
     }
     if (sim->parsed()) {
         return RunSimCommand(simOptions, stdout, stderr);

@@ -16,6 +16,8 @@
 #include "platform/base/Random.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/DevOverlay.h"
+#include "platform/devices/AdMediation.h"
+#include "platform/devices/Analytics.h"
 #include "platform/loop/Engine.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/DataFolderLock.h"
@@ -35,6 +37,13 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     RaceFlowSetup flow;
     flow.autoStart = choice.autoStart || choice.autopilot;
     flow.autopilot = choice.autopilot;
+    flow.scriptAds = choice.scriptAds;
+    if (!flow.scriptAds) {
+        const bool autopilot = choice.autopilot;
+        flow.scriptAds = [autopilot](AdMediationSettings& ads) {
+            ads.viewer = autopilot ? AdViewer::WatchToEnd : AdViewer::Player;
+        };
+    }
     RegisterRaceScene(engine, flow);
     const bool gameScene = choice.scene.empty() || choice.scene == kGameScene ||
                            choice.scene.rfind(kStoreScene, 0) == 0;
@@ -112,6 +121,7 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
     // When the store cannot be opened the game runs on, and says on screen
     // that progress is not saved.
     Preferences::Open(folder);
+    ScopedAnalyticsLog analytics(folder);
     Engine engine;
     Desktop desktop(engine);
     WindowOptions window;

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/RaceFlow.h"
 
 namespace kivo {
+struct AdMediationSettings;
 class Engine;
 class Renderer;
 }  // namespace kivo
@@ -23,6 +25,9 @@ struct SceneChoice {
     bool autoStart = false;
     // The autopilot steers the player's runner (the race starts by itself).
     bool autopilot = false;
+    // Scripts the ad-mediation stand-in. Unset, the player closes full-screen
+    // ads (the autopilot watches them to the end).
+    std::function<void(AdMediationSettings&)> scriptAds;
 };
 
 // Registers the scenes, seeds the random generator when asked and loads the

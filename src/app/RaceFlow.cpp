@@ -6,11 +6,13 @@
 #include "match/GameManager.h"
 #include "match/MatchmakingStatus.h"
 #include "match/StartMatchCountDown.h"
+#include "platform/devices/AdMediation.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/time/Time.h"
 #include "scene/GameSceneBuilder.h"
+#include "services/AdsController.h"
 
 namespace kivo::app {
 
@@ -69,8 +71,9 @@ void RaceFlow::LateUpdate() {
         return;
     }
     const double now = Time::timeAsDouble();
+    // A full-screen ad covers the game: the next race waits for its close.
     if (phase_ == Phase::Waiting && manager->GetGameState() == GameState::WaitingToStart &&
-        now >= readyAt_ + startDelay && (autoStart || Tapped())) {
+        now >= readyAt_ + startDelay && !AdMediation::fullScreen() && (autoStart || Tapped())) {
         if (MatchmakingStatus* m = matchmaking_.get()) {
             SetPhase(Phase::Matchmaking);
             m->StartMatchmaking();
@@ -81,6 +84,11 @@ void RaceFlow::LateUpdate() {
     }
     if (phase_ == Phase::Results && (now >= resultsAt_ + resultsSeconds || Tapped())) {
         resultsShown_ = false;
+        // Leaving the results without a reward, as the result screen's
+        // no-thanks choice does: an interstitial when the ads policy allows.
+        if (AdsController* ads = manager->GetAds()) {
+            ads->ShowInterstitial();
+        }
         manager->ContinueToNextLevel();
         readyAt_ = Time::timeAsDouble();
         SetPhase(Phase::Waiting);
@@ -91,6 +99,7 @@ void RegisterRaceScene(Engine& engine, const RaceFlowSetup& setup) {
     GameSceneOptions game;
     game.tuningFile = DefaultTuningFile();
     game.course = LoadCourse();
+    game.scriptAds = setup.scriptAds;
     engine.RegisterScene(kGameScene, [game, setup](Scene& scene) {
         BuildGameScene(scene, game);
         AddSaveNotice(scene);

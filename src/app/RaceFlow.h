@@ -6,6 +6,7 @@
 #include "platform/object/Ref.h"
 
 namespace kivo {
+struct AdMediationSettings;
 class Engine;
 class MatchmakingStatus;
 class StartMatchCountDown;
@@ -17,7 +18,9 @@ namespace kivo::app {
 // game and the headless simulator alike: once a level has been ready for
 // startDelay seconds (its racers have reported their first progress), a tap
 // (or autoStart) runs the matchmaking, then the countdown, then the race; once
-// the result data is ready the next level follows after resultsSeconds or a tap.
+// the result data is ready the next level follows after resultsSeconds or a tap,
+// with an interstitial between the levels when the ads policy allows one. No
+// race starts while a full-screen ad is shown.
 //
 // It acts in LateUpdate, after the frame's updates and routines, so result
 // data that became ready in a frame is seen in that frame.
@@ -55,6 +58,8 @@ struct RaceFlowSetup {
     // An Autopilot steers the player's runner.
     bool autopilot = false;
     float resultsSeconds = 3;
+    // Scripts the ad-mediation stand-in (see GameSceneOptions::scriptAds).
+    std::function<void(AdMediationSettings&)> scriptAds;
 };
 
 inline constexpr const char* kGameScene = "Game";

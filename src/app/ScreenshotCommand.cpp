@@ -2,19 +2,60 @@
 
 #include <fmt/format.h>
 
+#include "match/GameManager.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/devices/AdMediation.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
+#include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
+#include "services/AdsController.h"
+#include "services/AdsProvider.h"
 
 namespace kivo::app {
+
+namespace {
+
+// Shows one full-screen ad once the game's unit has one loaded; an
+// interstitial is shown whatever the ads policy says, for the picture.
+struct AdShowcase : Component {
+    std::string ad;
+    bool shown = false;
+
+    void Update() override {
+        GameManager* manager = GameManager::Instance();
+        AdsController* ads = manager ? manager->GetAds() : nullptr;
+        if (shown || !ads) {
+            return;
+        }
+        if (ad == "rewarded" && ads->CanShowRewardedVideo()) {
+            ads->ShowRewarded();
+            shown = true;
+        } else if (AdsProvider* unit = ads->interstitialAds();
+                   ad == "interstitial" && unit && unit->IsReady()) {
+            shown = unit->Show(true);
+        }
+    }
+};
+
+}  // namespace
 
 void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options) {
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
     SceneChoice choice = options.choice;
     choice.autoStart = true;
+    // Every ad is filled, and the picture's ads stay until it is taken.
+    choice.scriptAds = [](AdMediationSettings& ads) {
+        ads.fillRate = 1;
+        ads.viewer = AdViewer::Player;
+    };
     LoadChosenScene(engine, choice);
+    if (!options.ad.empty()) {
+        Scene& scene = engine.scene();
+        Scene::ConstructionScope scope(scene);
+        scene.CreateGameObject("AdShowcase").AddComponent<AdShowcase>().ad = options.ad;
+    }
 }
 
 int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err) {

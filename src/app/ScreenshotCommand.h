@@ -13,6 +13,9 @@ struct ScreenshotOptions {
     int width = 1080;
     int height = 2340;
     SceneChoice choice;
+    // "interstitial" or "rewarded": that ad is shown, over the game, as soon
+    // as one is loaded (the player's close never comes); empty for none.
+    std::string ad;
 };
 
 // Loads the picture's scene into `engine` as the screenshot command shows it:

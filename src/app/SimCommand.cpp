@@ -17,6 +17,8 @@
 #include "match/GameManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
+#include "platform/devices/AdMediation.h"
+#include "platform/devices/Analytics.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
@@ -146,6 +148,11 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         setup.autoStart = true;
         setup.autopilot = true;
         setup.resultsSeconds = 0;  // the next level as soon as the results are ready
+        setup.scriptAds = [ads = options.ads](AdMediationSettings& sdk) {
+            sdk.fills.clear();
+            sdk.fillRate = ads == SimAds::None ? 0.0f : 1.0f;
+            sdk.viewer = ads == SimAds::Skip ? AdViewer::CloseAtOnce : AdViewer::WatchToEnd;
+        };
         RegisterRaceScene(engine, setup);
         engine.LoadScene(kGameScene);
         GameManager* manager = GameManager::Instance();
@@ -220,6 +227,8 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         summary.currentLevel = manager->GetCurrentLevel();
         summary.charactersOpen = CharactersOpen();
         summary.gameSeconds = Time::timeAsDouble();
+        summary.interstitials = AdMediation::stats().interstitialsShown;
+        summary.rewardedVideos = AdMediation::stats().rewardedVideosShown;
     }
     SystemTracker::ClearAll();
     input::Reset();
@@ -295,6 +304,7 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
         fmt::print(err, "kivo sim: {}\n", Preferences::Problem());
         return 1;
     }
+    ScopedAnalyticsLog analytics(folder);
     SimSummary summary;
     try {
         summary = RunSim(options, [&](const SimLevel& level) {
@@ -326,6 +336,8 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"gameSeconds", Rounded(summary.gameSeconds)},
                                         {"wallSeconds", Rounded(summary.wallSeconds)},
                                         {"speed", Rounded(summary.speed())},
+                                        {"interstitials", summary.interstitials},
+                                        {"rewardedVideos", summary.rewardedVideos},
                                         {"saved", saved}}}};
         if (!saved) {
             doc["summary"]["saveProblem"] = problem;
@@ -336,9 +348,11 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
     } else {
         fmt::print(out,
                    "won {} of {} levels  coins {}  characters open {}  game time {:.1f} s  "
-                   "wall time {:.2f} s  speed {:.0f} game s per wall s\n",
+                   "wall time {:.2f} s  speed {:.0f} game s per wall s  interstitials {}  "
+                   "rewarded videos {}\n",
                    summary.levelsWon, summary.levels.size(), summary.coins, summary.charactersOpen,
-                   summary.gameSeconds, summary.wallSeconds, summary.speed());
+                   summary.gameSeconds, summary.wallSeconds, summary.speed(), summary.interstitials,
+                   summary.rewardedVideos);
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",
                        kept.level, kept.coins);

@@ -12,11 +12,16 @@ namespace kivo::app {
 // The most levels one run plays.
 inline constexpr int kMaxSimLevels = 1000000;
 
+// How the run answers the ads: every ad is filled and watched to the end,
+// every ad is filled and closed at once, or no ad is ever filled.
+enum class SimAds { Watch, Skip, None };
+
 struct SimOptions {
     int levels = 1;
     std::optional<uint64_t> seed;  // seeds the shared random generator
     std::optional<std::string> dataDir;
     bool json = false;
+    SimAds ads = SimAds::Watch;
     // A race that has not finished after this much game time stops the run.
     float maxRaceSeconds = 240;
 };
@@ -46,6 +51,9 @@ struct SimSummary {
     int currentLevel = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
+    // Full-screen ads the player met.
+    int interstitials = 0;
+    int rewardedVideos = 0;
     // Game seconds per wall second.
     double speed() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
 };

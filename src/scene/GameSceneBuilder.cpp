@@ -26,6 +26,8 @@
 #include "match/StartMatchCountDown.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/devices/AdMediation.h"
+#include "platform/devices/Analytics.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
@@ -40,6 +42,12 @@
 #include "screens/PlayerInfo.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
+#include "services/AnalyticsController.h"
+#include "services/MediationAdsHolder.h"
+#include "services/MediationBannerAds.h"
+#include "services/MediationInterstitialAds.h"
+#include "services/MediationRewardedVideoAds.h"
+#include "services/PushNotificationsManager.h"
 #include "services/SoundManager.h"
 #include "services/VibroController.h"
 #include "store/StoreContent.h"
@@ -200,6 +208,22 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     GameObject& session = scene.CreateGameObject("SessionController");
     Add<SessionController>(session, tuning, "SessionController");
 
+    // The device services' stand-ins take the scene's tuning values.
+    AdMediationSettings adMediation;
+    tuning.Component("AdMediation").Read(adMediation);
+    if (options.scriptAds) {
+        options.scriptAds(adMediation);
+    }
+    AdMediation::Configure(adMediation);
+    AnalyticsLogSettings analyticsLog;
+    tuning.Component("AnalyticsLog").Read(analyticsLog);
+    AnalyticsLog::Configure(analyticsLog);
+    // Analytics before the game manager's object, so it listens before the
+    // manager reports the main menu; the reminders beside it.
+    scene.CreateGameObject("Analytics").AddComponent<AnalyticsController>();
+    Add<PushNotificationsManager>(scene.CreateGameObject("PushNotifications"), tuning,
+                                  "PushNotificationsManager");
+
     // The game manager's object: the manager first, the level system before
     // the store controller (which reads the level at its creation).
     GameObject& managerObject = scene.CreateGameObject("GameManager");
@@ -216,7 +240,12 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         &SceneryTemplate();
     storeContent.ApplyTo(Add<StoreController>(managerObject, tuning, "StoreController"));
     Add<VibroController>(managerObject, tuning, "VibroController");
-    managerObject.AddComponent<AdsController>();
+    // The ads policy and the mediation units it takes from the holder.
+    Add<AdsController>(managerObject, tuning, "AdsController");
+    Add<MediationAdsHolder>(managerObject, tuning, "MediationAdsHolder");
+    Add<MediationBannerAds>(managerObject, tuning, "MediationBannerAds");
+    Add<MediationInterstitialAds>(managerObject, tuning, "MediationInterstitialAds");
+    Add<MediationRewardedVideoAds>(managerObject, tuning, "MediationRewardedVideoAds");
     Add<RespawnablesManager>(managerObject, tuning, "RespawnablesManager");
     managerObject.AddComponent<NicknamesManager>().nicknamesDB =
         NicknamesManager::LoadList(Assets::Path("nicknames.txt"));

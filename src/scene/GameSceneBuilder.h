@@ -6,6 +6,7 @@
 
 namespace kivo {
 
+struct AdMediationSettings;
 class CourseCatalogue;
 class Engine;
 class GameObject;
@@ -19,6 +20,10 @@ struct GameSceneOptions {
     // Without addLevelGenerator: the courses are generated from this catalogue
     // (see LoadCourse) by a LevelGenerator on the game manager's object.
     std::shared_ptr<const CourseCatalogue> course;
+    // Adjusts the ad-mediation stand-in's settings, as read from the tuning
+    // file, before the scene configures the stand-in (a headless run scripts
+    // its fills and who answers its ads).
+    std::function<void(AdMediationSettings&)> scriptAds;
 };
 
 // The authored course catalogue in `folder` (assets/course of the game's
@@ -31,9 +36,10 @@ std::shared_ptr<const CourseCatalogue> LoadCourse(const std::filesystem::path& f
 std::filesystem::path DefaultTuningFile();
 
 // Builds the game scene into `scene`: the game manager's object with its
-// controllers, the session controller, the camera, the player's runner, the
-// sound and the screens. Throws TuningError for a tuning file that does not
-// fit, AssetError for store content that does not.
+// controllers and ad units, the session controller, analytics and reminders,
+// the camera, the player's runner, the sound and the screens; configures the
+// ad-mediation and analytics stand-ins from the tuning file. Throws TuningError for a tuning file
+// that does not fit, AssetError for store content that does not.
 void BuildGameScene(Scene& scene, const GameSceneOptions& options);
 
 // Registers the game scene as "Game".

@@ -41,7 +41,7 @@ void AdsController::ShowBanner(bool shouldShow) {
         return;
     }
     if (AdsProvider* banner = bannerAds_.get()) {
-        banner->Show(bannerEnabled && shouldShow);
+        banner->Show(settings.bannerEnabled && shouldShow);
     }
 }
 
@@ -55,10 +55,10 @@ void AdsController::RemoveAds() {
 void AdsController::ShowInterstitial() {
     GameManager* manager = GameManager::Instance();
     const float level = static_cast<float>(manager ? manager->GetCurrentLevel() : 1);
-    if (interstitialEnableLevel > level) {
+    if (settings.interstitialEnableLevel > level) {
         return;
     }
-    if (interstitialEnabled) {
+    if (settings.interstitialEnabled) {
         return;
     }
     AdsProvider* interstitial = interstitialAds_.get();
@@ -67,7 +67,7 @@ void AdsController::ShowInterstitial() {
     }
     if (interstitial->IsReady() && !isinterstitialAdsBlocked_) {
         interstitial->Show(true);
-        StartCoroutine(BlockAds(interstitialAdsInterval));
+        StartCoroutine(BlockAds(settings.interstitialAdsInterval));
     }
     interstitial->RequestAds();
 }
@@ -102,12 +102,12 @@ void AdsController::ShowRewardedVideo(Callback onCompletedCallback, Callback onS
     }
     AdsProvider* rewarded = rewardedAds_.get();
     if (!rewarded) {
-        StartCoroutine(BlockAds(interstitialAdsInterval));
+        StartCoroutine(BlockAds(settings.interstitialAdsInterval));
         return;
     }
     if (rewarded->Show(true)) {
         // A rewarded video holds interstitials back too.
-        StartCoroutine(BlockAds(interstitialAdsInterval));
+        StartCoroutine(BlockAds(settings.interstitialAdsInterval));
         return;
     }
     Log::Info("No rewarded ads");

@@ -10,6 +10,27 @@ namespace kivo {
 class AdsProvider;
 class IAdsHolder;
 
+// AdsController's tuning values; a scene reads them from its tuning file's
+// "AdsController" section.
+struct AdsControllerSettings {
+    // Seconds interstitials stay blocked after a full-screen ad.
+    float interstitialAdsInterval = 30;
+    // The first level number at which interstitials may appear.
+    float interstitialEnableLevel = 10;
+    // True suppresses interstitials (the opposite sense of bannerEnabled).
+    bool interstitialEnabled = false;
+    // False keeps the banner hidden.
+    bool bannerEnabled = false;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("interstitialAdsInterval", interstitialAdsInterval);
+        field("interstitialEnableLevel", interstitialEnableLevel);
+        field("interstitialEnabled", interstitialEnabled);
+        field("bannerEnabled", bannerEnabled);
+    }
+};
+
 // The game's advertisement policy, on the game manager's object. It owns the
 // banner, interstitial and rewarded-video units that the IAdsHolder on the
 // same object supplies, decides when an interstitial may appear (from
@@ -21,13 +42,7 @@ class AdsController : public Component {
   public:
     using Callback = std::function<void()>;
 
-    // Tuning values of the scene.
-    float interstitialAdsInterval = 30;
-    float interstitialEnableLevel = 10;
-    // True suppresses interstitials (the opposite sense of bannerEnabled).
-    bool interstitialEnabled = false;
-    // False keeps the banner hidden.
-    bool bannerEnabled = false;
+    AdsControllerSettings settings;
 
     // When active: shows the banner when bannerEnabled and shouldShow, else hides it.
     void ShowBanner(bool shouldShow);

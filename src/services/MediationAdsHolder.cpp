@@ -17,27 +17,27 @@ void MediationAdsHolder::Init() {
 
 void MediationAdsHolder::InitMobileSDK() {
     AdMediation::ValidateIntegration();
-    AdMediation::Init(ANDROID_APP_ID);
+    AdMediation::Init(settings.ANDROID_APP_ID);
 }
 
 void MediationAdsHolder::InitBannerAds() {
     banner = GetComponent<MediationBannerAds>();
     if (MediationBannerAds* unit = banner.get()) {
-        unit->Init(ANDROID_BANNER_ID);
+        unit->Init(settings.ANDROID_BANNER_ID);
     }
 }
 
 void MediationAdsHolder::InitInterstitial() {
     interstitial = GetComponent<MediationInterstitialAds>();
     if (MediationInterstitialAds* unit = interstitial.get()) {
-        unit->Init(ANDROID_INTERSTITIAL_ID);
+        unit->Init(settings.ANDROID_INTERSTITIAL_ID);
     }
 }
 
 void MediationAdsHolder::InitRewardedVideo() {
     rewarded = GetComponent<MediationRewardedVideoAds>();
     if (MediationRewardedVideoAds* unit = rewarded.get()) {
-        unit->Init(ANDROID_REWARDED_ID);
+        unit->Init(settings.ANDROID_REWARDED_ID);
     }
 }
 

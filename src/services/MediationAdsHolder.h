@@ -12,17 +12,11 @@ class MediationBannerAds;
 class MediationInterstitialAds;
 class MediationRewardedVideoAds;
 
-// The ad units of the ad-mediation SDK, found on this object at Init. Init
-// starts the SDK with the application key, then initialises the banner,
-// interstitial and rewarded units with their identifiers. The application's
-// pause and resume go to the SDK.
-class MediationAdsHolder : public Component, public IAdsHolder {
-  public:
-    Ref<MediationInterstitialAds> interstitial;
-    Ref<MediationBannerAds> banner;
-    Ref<MediationRewardedVideoAds> rewarded;
-    // Settings of the scene. The application key comes with the deployment's
-    // tuning; the SDK keeps it to itself and it is never logged.
+// MediationAdsHolder's settings; a scene reads them from its tuning file's
+// "MediationAdsHolder" section. The application key is the deployment's
+// (8 lowercase hexadecimal characters); the SDK keeps it to itself and it is
+// never logged. The unit identifiers are only stored by the units.
+struct MediationAdsHolderSettings {
     std::string ANDROID_APP_ID;
     std::string ANDROID_BANNER_ID;
     std::string ANDROID_INTERSTITIAL_ID;
@@ -32,6 +26,30 @@ class MediationAdsHolder : public Component, public IAdsHolder {
     std::string IOS_BANNER_ID;
     std::string IOS_INTERSTITIAL_ID;
     std::string IOS_REWARDED_ID;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("ANDROID_APP_ID", ANDROID_APP_ID);
+        field("ANDROID_BANNER_ID", ANDROID_BANNER_ID);
+        field("ANDROID_INTERSTITIAL_ID", ANDROID_INTERSTITIAL_ID);
+        field("ANDROID_REWARDED_ID", ANDROID_REWARDED_ID);
+        field("IOS_APP_ID", IOS_APP_ID);
+        field("IOS_BANNER_ID", IOS_BANNER_ID);
+        field("IOS_INTERSTITIAL_ID", IOS_INTERSTITIAL_ID);
+        field("IOS_REWARDED_ID", IOS_REWARDED_ID);
+    }
+};
+
+// The ad units of the ad-mediation SDK, found on this object at Init. Init
+// starts the SDK with the application key, then initialises the banner,
+// interstitial and rewarded units with their identifiers. The application's
+// pause and resume go to the SDK.
+class MediationAdsHolder : public Component, public IAdsHolder {
+  public:
+    Ref<MediationInterstitialAds> interstitial;
+    Ref<MediationBannerAds> banner;
+    Ref<MediationRewardedVideoAds> rewarded;
+    MediationAdsHolderSettings settings;
 
     void Init() override;
     AdsProvider* GetRewarded() override;

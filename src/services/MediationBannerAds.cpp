@@ -12,7 +12,7 @@ void MediationBannerAds::Init(const std::string& id) {
 }
 
 void MediationBannerAds::RequestAds() {
-    AdMediation::LoadBanner(AdBannerSize::Adaptive, AdBannerPosition::Bottom, kPlacement);
+    AdMediation::LoadBanner(AdBannerSize::Adaptive, AdBannerPosition::Bottom, settings.placement);
 }
 
 bool MediationBannerAds::Show(bool show) {

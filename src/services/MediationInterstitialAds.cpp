@@ -17,7 +17,7 @@ bool MediationInterstitialAds::Show(bool) {
     if (!IsReady()) {
         return false;
     }
-    AdMediation::ShowInterstitial(kPlacement);
+    AdMediation::ShowInterstitial(settings.placement);
     return true;
 }
 

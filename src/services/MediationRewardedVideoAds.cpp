@@ -22,7 +22,7 @@ bool MediationRewardedVideoAds::Show(bool) {
     if (!IsReady()) {
         return false;
     }
-    AdMediation::ShowRewardedVideo(kPlacement);
+    AdMediation::ShowRewardedVideo(settings.placement);
     return true;
 }
 

@@ -1,8 +1,22 @@
 #pragma once
 
+#include <string>
+
 #include "services/AdsProvider.h"
 
 namespace kivo {
+
+// MediationRewardedVideoAds's settings; a scene reads them from its tuning file's
+// "MediationRewardedVideoAds" section.
+struct MediationRewardedVideoAdsSettings {
+    // The placement given to the SDK for the rewarded video.
+    std::string placement = "DefaultRewardedVideo";
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("placement", placement);
+    }
+};
 
 // The rewarded video, placement "DefaultRewardedVideo"; the SDK keeps one
 // loaded by itself. The unit signals AdsEvent::OnAdRewarded as soon as a
@@ -10,7 +24,7 @@ namespace kivo {
 // closes, so every video that opened counts as watched when it closes.
 class MediationRewardedVideoAds : public AdsProvider {
   public:
-    static constexpr const char* kPlacement = "DefaultRewardedVideo";
+    MediationRewardedVideoAdsSettings settings;
 
     using AdsProvider::Init;
     void Init(const std::string& id) override;

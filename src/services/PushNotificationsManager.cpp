@@ -13,7 +13,7 @@ void PushNotificationsManager::Start() {
         return;
     }
     std::vector<int> scheduled;
-    for (const NotificationData& data : notificationDatas) {
+    for (const NotificationData& data : settings.notificationDatas) {
         const int id = SetupNotification(data);
         if (id < 0) {
             for (int done : scheduled) {
@@ -29,7 +29,8 @@ void PushNotificationsManager::Start() {
 }
 
 int PushNotificationsManager::SetupNotification(const NotificationData& data) {
-    if (!LocalNotifications::RegisterChannel({channelId, channelName, channelDescription, 3})) {
+    if (!LocalNotifications::RegisterChannel(
+            {settings.channelId, settings.channelName, settings.channelDescription, 3})) {
         return -1;
     }
     LocalNotification notification;
@@ -38,7 +39,7 @@ int PushNotificationsManager::SetupNotification(const NotificationData& data) {
     notification.fireTime =
         LocalTime::LocalMidnightPlus(Clock::UtcNowSeconds(), data.daysToWaitBeforeTrigger,
                                      data.hourWhenTrigger, data.minutesWhenTrigger);
-    return LocalNotifications::SendNotification(notification, channelId).value_or(-1);
+    return LocalNotifications::SendNotification(notification, settings.channelId).value_or(-1);
 }
 
 }  // namespace kivo

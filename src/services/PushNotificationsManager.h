@@ -15,6 +15,33 @@ struct NotificationData {
     int hourWhenTrigger = 0;
     int daysToWaitBeforeTrigger = 0;
     int minutesWhenTrigger = 0;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("message", message);
+        field("title", title);
+        field("hourWhenTrigger", hourWhenTrigger);
+        field("daysToWaitBeforeTrigger", daysToWaitBeforeTrigger);
+        field("minutesWhenTrigger", minutesWhenTrigger);
+    }
+};
+
+// PushNotificationsManager's settings; a scene reads them from its tuning
+// file's "PushNotificationsManager" section: the reminders and the channel
+// they are sent on.
+struct PushNotificationsManagerSettings {
+    std::vector<NotificationData> notificationDatas;
+    std::string channelId = "com.quillfen.kivo.notification";
+    std::string channelName = "Default Channel";
+    std::string channelDescription = "Generic notifications";
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("notificationDatas", notificationDatas);
+        field("channelId", channelId);
+        field("channelName", channelName);
+        field("channelDescription", channelDescription);
+    }
 };
 
 // Schedules the reminder list with the device's local notification service
@@ -23,11 +50,7 @@ struct NotificationData {
 // flag stays unset, so the next start schedules the whole list once.
 class PushNotificationsManager : public Component {
   public:
-    // Settings of the scene.
-    std::vector<NotificationData> notificationDatas;
-    std::string channelId = "com.quillfen.kivo.notification";
-    std::string channelName = "Default Channel";
-    std::string channelDescription = "Generic notifications";
+    PushNotificationsManagerSettings settings;
 
     void Start() override;
 

@@ -138,7 +138,7 @@ TEST_F(AdsControllerTest, TheBannerFollowsBannerEnabledAndStaysHiddenAfterRemove
         TearDown();
         SetUp();
         engine = std::make_unique<Engine>();
-        configure = [k](AdsController& c) { c.bannerEnabled = k.bannerEnabled; };
+        configure = [k](AdsController& c) { c.settings.bannerEnabled = k.bannerEnabled; };
         AdsController& c = Launch(1);
         EXPECT_EQ(banner().showArguments, std::vector<bool>{k.shown});
         c.RemoveAds();
@@ -169,7 +169,7 @@ TEST_F(AdsControllerTest, TheInterstitialGateByLevelSwitchAndReadiness) {
         TearDown();
         SetUp();
         engine = std::make_unique<Engine>();
-        configure = [k](AdsController& c) { c.interstitialEnabled = k.suppressed; };
+        configure = [k](AdsController& c) { c.settings.interstitialEnabled = k.suppressed; };
         AdsController& c = Launch(k.level);
         interstitial().ready = k.ready;
         c.ShowInterstitial();

@@ -52,15 +52,15 @@ class MediationAdsTest : public ::testing::Test {
             LevelSystem& levels = object.AddComponent<LevelSystem>();
             manager.levelSystem = &levels;
             holder = &object.AddComponent<MediationAdsHolder>();
-            holder->ANDROID_APP_ID = appKey;
-            holder->ANDROID_BANNER_ID = "banner-id";
-            holder->ANDROID_INTERSTITIAL_ID = "interstitial-id";
-            holder->ANDROID_REWARDED_ID = "rewarded-id";
+            holder->settings.ANDROID_APP_ID = appKey;
+            holder->settings.ANDROID_BANNER_ID = "banner-id";
+            holder->settings.ANDROID_INTERSTITIAL_ID = "interstitial-id";
+            holder->settings.ANDROID_REWARDED_ID = "rewarded-id";
             object.AddComponent<MediationBannerAds>();
             object.AddComponent<MediationInterstitialAds>();
             object.AddComponent<MediationRewardedVideoAds>();
             ads = &object.AddComponent<AdsController>();
-            ads->bannerEnabled = bannerEnabled;
+            ads->settings.bannerEnabled = bannerEnabled;
         }
         GameManager::Instance()->levelSystem->SetCurrentLevel(level);
         engine->RunFrames(1);

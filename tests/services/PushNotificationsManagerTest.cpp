@@ -35,7 +35,7 @@ class PushNotificationsManagerTest : public ::testing::Test {
             Scene::ConstructionScope scope(scene);
             auto& m =
                 scene.CreateGameObject("Notifications").AddComponent<PushNotificationsManager>();
-            m.notificationDatas = std::move(list);
+            m.settings.notificationDatas = std::move(list);
         }
         engine->RunFrames(1);
     }

@@ -51,6 +51,16 @@ struct AdMediationSettings {
     float rewardedRetrySeconds = 10;
     AdViewer viewer = AdViewer::WatchToEnd;
     uint32_t seed = 1;
+
+    // The values a scene's tuning may set (the rest are the run's script).
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("loadLatency", loadLatency);
+        field("fillRate", fillRate);
+        field("interstitialSeconds", interstitialSeconds);
+        field("rewardedVideoSeconds", rewardedVideoSeconds);
+        field("rewardedRetrySeconds", rewardedRetrySeconds);
+    }
 };
 
 // One SDK callback list. Handlers run in the order they were added, a handler

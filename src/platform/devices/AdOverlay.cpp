@@ -80,10 +80,10 @@ void FullScreen(ui::DrawList& out, const AdFullScreenView& view, float w, float 
     Box(out, {card.x, card.y + card.height * 0.5f, card.width, card.height * 0.5f}, kCardTop);
     Label(out, "Advertisement", w * 0.5f, card.y + card.height + unit * 0.08f, unit * 0.06f, kMuted,
           true, true);
-    Label(out, "Sample ad", w * 0.5f, card.center().y + unit * 0.05f, unit * 0.09f, kLight, true,
+    Label(out, "Sample ad", w * 0.5f, card.y + card.height * 0.75f, unit * 0.09f, kLight, true,
           true);
-    Label(out, view.placement, w * 0.5f, card.center().y - unit * 0.07f, unit * 0.04f, kLight,
-          false, true);
+    Label(out, view.placement, w * 0.5f, card.y + card.height * 0.25f, unit * 0.04f, kLight, false,
+          true);
 
     // How much of the video has played.
     const float played =

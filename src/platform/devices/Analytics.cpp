@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -179,6 +180,10 @@ void AnalyticsLog::Open(const fs::path& folder, size_t maxBytes) {
     s.maxBytes = maxBytes;
     s.memory.clear();
     s.failing = false;
+}
+
+void AnalyticsLog::Configure(const AnalyticsLogSettings& settings) {
+    State().maxBytes = static_cast<size_t>(std::max(4096, settings.maxBytes));
 }
 
 void AnalyticsLog::Close() {

@@ -51,6 +51,16 @@ class ProgressionAnalytics {
     static void DesignEvent(const std::string& name, const AnalyticsParameters& parameters);
 };
 
+struct AnalyticsLogSettings {
+    // The size past which the file is rotated.
+    int maxBytes = 1 << 20;
+
+    template <typename Fields>
+    void Describe(Fields& field) {
+        field("maxBytes", maxBytes);
+    }
+};
+
 // Where both SDKs put their reports: one JSON object per line,
 //   {"time":"2026-05-05T17:30:00Z","sdk":"events","call":"reportEvent",
 //    "name":"level_start","parameters":{"level":3}}
@@ -68,9 +78,12 @@ class AnalyticsLog {
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr const char* kRotatedFileName = "analytics.1.jsonl";
     static constexpr size_t kDefaultMaxBytes = 1 << 20;
+    static_assert(kDefaultMaxBytes == static_cast<size_t>(AnalyticsLogSettings{}.maxBytes));
     static constexpr size_t kFlushBytes = 64 << 10;
 
     static void Open(const std::filesystem::path& folder, size_t maxBytes = kDefaultMaxBytes);
+    // The rotation size from now on (at least 4 KiB).
+    static void Configure(const AnalyticsLogSettings& settings);
     // Flushes, then keeps lines in memory again.
     static void Close();
     static void Flush();
@@ -82,6 +95,15 @@ class AnalyticsLog {
 
     // Adds one report (a JSON object) to the buffer.
     static void Append(std::string line);
+};
+
+// Keeps the analytics log in `folder` while it lives (a run of the game).
+class ScopedAnalyticsLog {
+  public:
+    explicit ScopedAnalyticsLog(const std::filesystem::path& folder) { AnalyticsLog::Open(folder); }
+    ~ScopedAnalyticsLog() { AnalyticsLog::Close(); }
+    ScopedAnalyticsLog(const ScopedAnalyticsLog&) = delete;
+    ScopedAnalyticsLog& operator=(const ScopedAnalyticsLog&) = delete;
 };
 
 }  // namespace kivo

@@ -156,40 +156,70 @@ bool LocalNotifications::Cancel(int id) {
     return s.ok() && sqlite3_changes(db) == 1;
 }
 
-std::vector<NotificationChannel> LocalNotifications::Channels() {
+namespace {
+
+// Whether `db` has the service's tables (a store it never wrote to has not).
+bool HasTables(sqlite3* db) {
+    Statement s(db,
+                "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
+                "name IN ('notification_channels', 'notifications')");
+    return s.Step() && s.Int(0) == 2;
+}
+
+std::vector<NotificationChannel> ReadChannels(sqlite3* db) {
     std::vector<NotificationChannel> out;
-    if (sqlite3* db = Database()) {
-        Statement s(db,
-                    "SELECT id, name, description, importance FROM notification_channels "
-                    "ORDER BY id");
-        while (s.Step()) {
-            out.push_back({s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3))});
-        }
+    if (!db || !HasTables(db)) {
+        return out;
+    }
+    Statement s(db,
+                "SELECT id, name, description, importance FROM notification_channels "
+                "ORDER BY id");
+    while (s.Step()) {
+        out.push_back({s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3))});
     }
     return out;
 }
 
-std::vector<ScheduledNotification> LocalNotifications::Scheduled() {
+std::vector<ScheduledNotification> ReadScheduled(sqlite3* db) {
     std::vector<ScheduledNotification> out;
-    if (sqlite3* db = Database()) {
-        Statement s(db,
-                    "SELECT id, channel, title, body, fire_time, repeat_seconds, scheduled_at "
-                    "FROM notifications ORDER BY fire_time, id");
-        while (s.Step()) {
-            ScheduledNotification n;
-            n.id = static_cast<int>(s.Int(0));
-            n.channelId = s.Text(1);
-            n.notification.title = s.Text(2);
-            n.notification.text = s.Text(3);
-            n.notification.fireTime = s.Int(4);
-            if (!s.Null(5)) {
-                n.notification.repeatInterval = s.Int(5);
-            }
-            n.scheduledAt = s.Int(6);
-            out.push_back(std::move(n));
+    if (!db || !HasTables(db)) {
+        return out;
+    }
+    Statement s(db,
+                "SELECT id, channel, title, body, fire_time, repeat_seconds, scheduled_at "
+                "FROM notifications ORDER BY fire_time, id");
+    while (s.Step()) {
+        ScheduledNotification n;
+        n.id = static_cast<int>(s.Int(0));
+        n.channelId = s.Text(1);
+        n.notification.title = s.Text(2);
+        n.notification.text = s.Text(3);
+        n.notification.fireTime = s.Int(4);
+        if (!s.Null(5)) {
+            n.notification.repeatInterval = s.Int(5);
         }
+        n.scheduledAt = s.Int(6);
+        out.push_back(std::move(n));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<NotificationChannel> LocalNotifications::Channels() {
+    return ReadChannels(Database());
+}
+
+std::vector<ScheduledNotification> LocalNotifications::Scheduled() {
+    return ReadScheduled(Database());
+}
+
+std::vector<NotificationChannel> LocalNotifications::Channels(const PreferencesStore& store) {
+    return ReadChannels(store.database());
+}
+
+std::vector<ScheduledNotification> LocalNotifications::Scheduled(const PreferencesStore& store) {
+    return ReadScheduled(store.database());
 }
 
 }  // namespace kivo

@@ -14,6 +14,8 @@
 
 namespace kivo {
 
+class PreferencesStore;
+
 struct NotificationChannel {
     std::string id;
     std::string name;
@@ -56,6 +58,9 @@ class LocalNotifications {
     static std::vector<NotificationChannel> Channels();
     // In the order of their fire times.
     static std::vector<ScheduledNotification> Scheduled();
+    // The same from `store`, reading only (a store that never held any has none).
+    static std::vector<NotificationChannel> Channels(const PreferencesStore& store);
+    static std::vector<ScheduledNotification> Scheduled(const PreferencesStore& store);
 };
 
 }  // namespace kivo
