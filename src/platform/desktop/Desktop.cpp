@@ -11,6 +11,7 @@
 #include "platform/desktop/SdlInput.h"
 #include "platform/devices/AdOverlay.h"
 #include "platform/input/Input.h"
+#include "platform/links/Links.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/time/Time.h"
@@ -28,6 +29,7 @@ Desktop::Desktop(Engine& engine) : engine_(engine) {}
 
 Desktop::~Desktop() {
     SetScreenCaptureAvailable(false);
+    Links::SetOpener(nullptr);
     engine_.onInput = nullptr;
     engine_.onRender = nullptr;
     overlay_.Shutdown();
@@ -76,6 +78,7 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         return HandleAdOverlayEvent(e, w, h);
     };
     window_.onEvent = [](const SDL_Event& e) { input::HandleSdlEvent(e); };
+    Links::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     return true;
 }
 

@@ -18,6 +18,8 @@ struct Sprite {
     int y = 0;
     int width = 0;
     int height = 0;
+    // Width in texture pixels of the edges that a sliced image keeps unstretched.
+    int border = 0;
 
     explicit operator bool() const { return static_cast<bool>(texture); }
     bool operator==(const Sprite&) const = default;

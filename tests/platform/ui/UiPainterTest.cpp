@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/Shapes.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 
@@ -26,6 +27,28 @@ std::vector<DrawQuad> From(const DrawList& list, const Component* source) {
         }
     }
     return out;
+}
+
+TEST_F(UiPainterTest, SlicedImagesKeepTheirCornersAtAnySize) {
+    Image& panel = ImageAt(*canvasObject, "panel", {0, 0}, {400, 100});
+    panel.sprite = shapes::RoundedRect(20);
+    panel.type = Image::Type::Sliced;
+    DrawList list = From(BuildDrawList(scene, 1000, 2000), &panel);
+    ASSERT_EQ(list.size(), 9u);
+    // Bottom-left corner: the border's size, the sprite's corner pixels.
+    EXPECT_EQ(list[0].min, Vector2(0, 0));
+    EXPECT_EQ(list[0].max, Vector2(20, 20));
+    EXPECT_FLOAT_EQ(list[0].uvMin.y, 1);
+    EXPECT_FLOAT_EQ(list[0].uvMax.x, 20.0f / 42);
+    // The middle stretches over the rest.
+    EXPECT_EQ(list[4].min, Vector2(20, 20));
+    EXPECT_EQ(list[4].max, Vector2(380, 80));
+    // A rectangle smaller than two borders shares it between the corners.
+    panel.rectTransform().sizeDelta = {30, 100};
+    panel.pixelsPerUnitMultiplier = 0.5f;
+    list = From(BuildDrawList(scene, 1000, 2000), &panel);
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[0].max, Vector2(15, 40));
 }
 
 TEST_F(UiPainterTest, ImagesDrawTheirRectangleTintedByStateAndGroups) {
