@@ -2,12 +2,12 @@
 
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
-#include "match/GameSceneBuilder.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/time/Engine.h"
+#include "scene/GameSceneBuilder.h"
 
 namespace kivo {
 namespace {

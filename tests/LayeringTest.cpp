@@ -46,6 +46,8 @@ struct CrossLink {
 const std::vector<CrossLink> kCrossLinks = {
     {"*", "match/GameManager.h", "components reach the game manager singleton"},
     {"screens", "match/NicknamesManager.h", "a bot's name tag draws from the manager's list"},
+    {"screens", "match/MatchmakingStatus.h", "the main screen runs the matchmaking"},
+    {"screens", "match/StartMatchCountDown.h", "the main screen runs the countdown"},
     {"store", "match/LevelSystem.h", "prices by level read the level system"},
     {"course", "characters/Character.h", "course pieces act on the runner that touches them"},
     {"course", "characters/AIController.h", "a jewel tells a bot from the player"},

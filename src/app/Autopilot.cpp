@@ -7,11 +7,22 @@
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
+#include "core/GameEventsSystem.h"
 #include "course/DeathBox.h"
 #include "match/GameManager.h"
+#include "platform/devices/AdMediation.h"
 #include "platform/input/Input.h"
+#include "platform/object/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/MainScreen.h"
+#include "screens/Popup.h"
+#include "screens/PopupController.h"
+#include "screens/RateScreen.h"
+#include "screens/UIController.h"
 
 namespace kivo::app {
 
@@ -22,6 +33,20 @@ constexpr int kObstacleMask = AIController::OBSTACLE_MASK;
 constexpr int kTableMask = AIController::TABLE_MASK;
 // Clear of the ids that real fingers and the mouse get, which count up from 0.
 constexpr int kFinger = 9;
+constexpr int kMenuFinger = 8;
+
+// The first active button named `name` under `root`.
+ui::Button* ButtonNamed(GameObject* root, const char* name) {
+    if (!root) {
+        return nullptr;
+    }
+    for (ui::Button* button : root->GetComponentsInChildren<ui::Button>()) {
+        if (button->gameObject().name == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
 
 constexpr float kLookAhead = 16;
 constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
@@ -126,10 +151,81 @@ float Score(const Vector3& p, float x, const Lane& lane) {
 
 }  // namespace
 
+void Autopilot::Start() {
+    readyFrame_ = Time::frameCount();
+    main_ = scene().FindObjectOfType<MainScreen>(true);
+    ui_ = scene().FindObjectOfType<UIController>(true);
+    GameEventsSystem<GameManager::Event, bool>::Instance().Subscribe(
+        GameManager::Event::ResultScreenShowed, {this, &Autopilot::OnResultScreenShowed}, true);
+}
+
+void Autopilot::OnResultScreenShowed(bool) {
+    readyFrame_ = Time::frameCount();
+}
+
 void Autopilot::LateUpdate() {
     GameManager* manager = GameManager::Instance();
-    Drive(manager ? manager->PlayerCharacter() : nullptr,
-          manager && manager->GetGameState() == GameState::InProgress);
+    const bool racing = manager && manager->GetGameState() == GameState::InProgress;
+    if (!racing) {
+        Menu();
+    }
+    Drive(manager ? manager->PlayerCharacter() : nullptr, racing);
+}
+
+void Autopilot::Tap(ui::Button* button) {
+    if (!button) {
+        return;
+    }
+    tapAt_ = ui::RectOf(*button).screenRect().center();
+    input::InjectTouch(kMenuFinger, tapAt_, TouchPhase::Began);
+    tapping_ = true;
+}
+
+bool Autopilot::Menu() {
+    if (tapping_) {
+        input::InjectTouch(kMenuFinger, tapAt_, TouchPhase::Ended);
+        tapping_ = false;
+        return true;
+    }
+    UIController* ui = ui_.get();
+    MainScreen* main = main_.get();
+    // A full-screen ad covers the game: wait for it to close.
+    if (!ui || !main || AdMediation::fullScreen()) {
+        return false;
+    }
+    if (ui->IsRateScreenVisible()) {
+        auto* rate = ui->rateScreen->GetComponent<RateScreen>();
+        ui::Button* button = !rate                             ? nullptr
+                             : rateAnswer == RateAnswer::Rate  ? rate->rateButton.get()
+                             : rateAnswer == RateAnswer::Close ? rate->closeButton.get()
+                                                               : rate->laterButton.get();
+        Tap(button);
+        rateAnswers_ += button ? 1 : 0;
+        return true;
+    }
+    if (auto* popups = ui->GetComponentInChildren<PopupController>(true);
+        popups && !popups->activePopups().empty() &&
+        popups->activePopups().front().popupTitle != popups->rootPopupData.popupTitle) {
+        const PopupData top = popups->activePopups().front();
+        if (top.popupTitle == PopupTitle::Policy) {
+            Tap(ButtonNamed(top.popup ? &top.popup->gameObject() : nullptr, "OkButton"));
+        } else {
+            input::PressKey(Key::Back);
+        }
+        return true;
+    }
+    if (GameObject* result = ui->resultScreenRef.get(); result && result->activeInHierarchy()) {
+        Tap(ButtonNamed(result, "ContinueButton"));
+        return true;
+    }
+    if (main->state() == MainScreen::State::WaitingToStartMatchmaking &&
+        main->gameObject().activeInHierarchy() &&
+        Time::frameCount() + 2 >= readyFrame_ + playDelayFrames) {
+        Tap(main->playButton.get());
+        ++playPresses_;
+        return true;
+    }
+    return false;
 }
 
 void Autopilot::Drive(Character* runner, bool racing) {

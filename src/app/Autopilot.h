@@ -1,10 +1,17 @@
 #pragma once
 
+#include "app/GameScenes.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
+#include "platform/object/Ref.h"
 
 namespace kivo {
 class Character;
+class MainScreen;
+class UIController;
+namespace ui {
+class Button;
+}
 }  // namespace kivo
 
 namespace kivo::app {
@@ -16,14 +23,40 @@ namespace kivo::app {
 // while, it breaks away to the far side; stalled again at the same place
 // (wedged on a post), it lifts to back off and then steers the other way.
 //
+// Between races it taps the screens' buttons as a player would (a finger
+// down on the button's middle, up the next frame): the rate prompt by
+// rateAnswer, any popup, the result screen's continue, and play
+// playDelayFrames after the level became ready (the scene's start, or the
+// result screen of the level before).
+//
 // It decides in LateUpdate, once the frame's updates and routines are done,
 // so the touch it injects is applied by the next frame's input (before that
 // frame's Update), as if a finger had moved between the two frames.
 class Autopilot : public Component {
   public:
+    RateAnswer rateAnswer = RateAnswer::Later;
+    int playDelayFrames = 30;
+
+    int playPresses() const { return playPresses_; }
+    int rateAnswers() const { return rateAnswers_; }
+
+    void Start() override;
     void LateUpdate() override;
 
   private:
+    // Taps the screens; returns true while a tap is under way.
+    bool Menu();
+    void Tap(ui::Button* button);
+    void OnResultScreenShowed(bool);
+
+    Ref<MainScreen> main_;
+    Ref<UIController> ui_;
+    long long readyFrame_ = 0;
+    bool tapping_ = false;
+    Vector2 tapAt_{0, 0};
+    int playPresses_ = 0;
+    int rateAnswers_ = 0;
+
     static constexpr int kDecisionFrames = 8;
 
     // Injects this frame's touch for `runner`; `racing` is false outside a race.

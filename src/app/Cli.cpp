@@ -52,14 +52,28 @@ struct DesktopCommands {
     CLI::App* shotCommand = nullptr;
 };
 
+const std::map<std::string, RateAnswer> kRateAnswers = {
+    {"rate", RateAnswer::Rate}, {"later", RateAnswer::Later}, {"close", RateAnswer::Close}};
+
+void AddRateOption(CLI::App* command, RateAnswer& answer) {
+    command
+        ->add_option(
+            "--rate", answer,
+            "How the autopilot answers the rate prompt: rate, later (the default) or close")
+        ->transform(CLI::CheckedTransformer(kRateAnswers, CLI::ignore_case));
+}
+
 void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--level", choice.level, "Level to show")->check(kLevelNumber);
     command->add_option("--seed", choice.seed, "Seed of the random generator")->check(kSeedValue);
     command->add_option("--scene", choice.scene,
-                        "Scene to show: Game (the default), Demo, Skins, Skins/Run, Skins/Win, "
-                        "Skins/Opening, Course/<block> (a block of assets/course/blocks)");
+                        "Scene to show: Game (the default), Screen/<main|matchmaking|countdown|"
+                        "race|settings|rate|dev> (the game with that screen open), Demo, Skins, "
+                        "Skins/Run, Skins/Win, Skins/Opening, Course/<block> (a block of "
+                        "assets/course/blocks)");
     command->add_flag("--autopilot", choice.autopilot,
-                      "The game starts its races by itself and an autopilot steers the runner");
+                      "An autopilot plays: presses play, steers the runner, answers the screens");
+    AddRateOption(command, choice.rateAnswer);
 }
 
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
@@ -146,6 +160,7 @@ int RunCli(int argc, char** argv) {
                 {"watch", SimAds::Watch}, {"skip", SimAds::Skip}, {"none", SimAds::None}},
             CLI::ignore_case))
         ->type_name("watch|skip|none");
+    AddRateOption(sim, simOptions.rateAnswer);
 
     try {
         app.parse(argc, argv);

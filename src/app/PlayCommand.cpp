@@ -19,10 +19,13 @@
 #include "platform/devices/AdMediation.h"
 #include "platform/devices/Analytics.h"
 #include "platform/loop/Engine.h"
+#include "platform/object/Scene.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "scene/GameSceneBuilder.h"
+#include "screens/PopupController.h"
+#include "screens/UIController.h"
 #include "store/CharacterIcons.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
@@ -34,20 +37,24 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         Random::InitState(*choice.seed);
     }
     const int level = choice.level.value_or(1);
-    RaceFlowSetup flow;
-    flow.autoStart = choice.autoStart || choice.autopilot;
-    flow.autopilot = choice.autopilot;
-    flow.scriptAds = choice.scriptAds;
-    if (!flow.scriptAds) {
+    GameSetup setup;
+    setup.autopilot = choice.autopilot;
+    setup.rateAnswer = choice.rateAnswer;
+    setup.scriptAds = choice.scriptAds;
+    if (!setup.scriptAds) {
         const bool autopilot = choice.autopilot;
-        flow.scriptAds = [autopilot](AdMediationSettings& ads) {
+        setup.scriptAds = [autopilot](AdMediationSettings& ads) {
             ads.viewer = autopilot ? AdViewer::WatchToEnd : AdViewer::Player;
         };
     }
-    RegisterRaceScene(engine, flow);
-    const bool gameScene = choice.scene.empty() || choice.scene == kGameScene ||
-                           choice.scene.rfind(kStoreScene, 0) == 0;
-    if (choice.level && gameScene) {
+    setup.onGameScene = choice.onGameScene;
+    const bool pose = choice.scene.rfind(kScreenScenePrefix, 0) == 0;
+    if (pose) {
+        setup.screen = choice.scene.substr(std::string(kScreenScenePrefix).size());
+    }
+    RegisterGameScenes(engine, setup);
+    const bool game = choice.scene.empty() || choice.scene == kGameScene || pose;
+    if (choice.level && (game || choice.scene.rfind(kStoreScene, 0) == 0)) {
         GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
     }
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
@@ -66,7 +73,7 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
         engine.RegisterScene(choice.scene,
                              [block](Scene& scene) { BuildCourseScene(scene, block); });
     }
-    engine.LoadScene(choice.scene.empty() ? std::string(kGameScene) : choice.scene);
+    engine.LoadScene(game ? std::string(kStartupScene) : choice.scene);
 }
 
 int CreateCharacterIcons(Renderer& renderer) {
@@ -82,24 +89,17 @@ int CreateCharacterIcons(Renderer& renderer) {
 
 namespace {
 
-// The developer overlay's rows for the game.
-void GameRows() {
-    GameManager* manager = GameManager::Instance();
-    if (!manager) {
+// The developer overlay's rows for the game: the game's own developer
+// screen (win the level, load a level scene) on and off.
+void GameRows(Engine& engine) {
+    UIController* ui = engine.scene().FindObjectOfType<UIController>(true);
+    GameObject* dev = ui ? ui->devScreen.get() : nullptr;
+    if (!dev) {
         return;
     }
-    static const char* kStates[] = {"WaitingToStart", "InProgress", "Finished"};
-    dev::Text(fmt::format("state {}  level {}  coins {}",
-                          kStates[static_cast<int>(manager->GetGameState())],
-                          manager->GetCurrentLevel(), manager->Coins()));
-    if (dev::Button("DebugWin")) {
-        manager->DebugWin();
-    }
-    static int levelIndex = 0;
-    dev::InputInt("level scene", &levelIndex);
-    dev::SameLine();
-    if (dev::Button("GoToLevel")) {
-        manager->GoToLevel(levelIndex);
+    bool shown = dev->activeSelf();
+    if (dev::Checkbox("developer screen", &shown)) {
+        dev->SetActive(shown);
     }
 }
 
@@ -136,7 +136,11 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
                    error);
         return 1;
     }
-    desktop.overlay().onGameRows = GameRows;
+    desktop.overlay().onGameRows = [&engine] { GameRows(engine); };
+    // In the game the back key closes its popups; elsewhere it quits.
+    desktop.window().onBack = [&engine] {
+        return engine.scene().FindObjectOfType<PopupController>() != nullptr;
+    };
     CreateCharacterIcons(desktop.renderer());
     try {
         LoadChosenScene(engine, options.choice);

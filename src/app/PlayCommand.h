@@ -6,32 +6,37 @@
 #include <optional>
 #include <string>
 
-#include "app/RaceFlow.h"
+#include "app/GameScenes.h"
 
 namespace kivo {
 struct AdMediationSettings;
 class Engine;
 class Renderer;
+class Scene;
 }  // namespace kivo
 
 namespace kivo::app {
 
 // Which scene the desktop commands show, and how it is set up.
 struct SceneChoice {
-    std::string scene;  // a registered scene; empty for the game
+    // A registered scene, or Screen/<name> for the game with that screen
+    // open; empty for the game.
+    std::string scene;
     std::optional<int> level;
     std::optional<uint64_t> seed;  // seeds the shared random generator
-    // The game starts its race by itself instead of waiting for a tap.
-    bool autoStart = false;
-    // The autopilot steers the player's runner (the race starts by itself).
+    // The autopilot plays: it presses play and steers the player's runner.
     bool autopilot = false;
     // Scripts the ad-mediation stand-in. Unset, the player closes full-screen
     // ads (the autopilot watches them to the end).
     std::function<void(AdMediationSettings&)> scriptAds;
+    // Adds to the game scene once it is built.
+    std::function<void(Scene&)> onGameScene;
+    RateAnswer rateAnswer = RateAnswer::Later;
 };
 
 // Registers the scenes, seeds the random generator when asked and loads the
-// chosen scene. Throws when the scene is not registered.
+// chosen scene (the game through its start-up scene). Throws when the scene
+// is not registered.
 void LoadChosenScene(Engine& engine, const SceneChoice& choice);
 
 // Draws the characters' store icons from their skins and registers them as

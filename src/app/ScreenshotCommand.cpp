@@ -44,18 +44,17 @@ void LoadScreenshotScene(Engine& engine, const ScreenshotOptions& options) {
     // The scene wakes seeing the picture's size.
     input::SetScreenSize(options.width, options.height);
     SceneChoice choice = options.choice;
-    choice.autoStart = true;
     // Every ad is filled, and the picture's ads stay until it is taken.
     choice.scriptAds = [](AdMediationSettings& ads) {
         ads.fillRate = 1;
         ads.viewer = AdViewer::Player;
     };
-    LoadChosenScene(engine, choice);
     if (!options.ad.empty()) {
-        Scene& scene = engine.scene();
-        Scene::ConstructionScope scope(scene);
-        scene.CreateGameObject("AdShowcase").AddComponent<AdShowcase>().ad = options.ad;
+        choice.onGameScene = [ad = options.ad](Scene& scene) {
+            scene.CreateGameObject("AdShowcase").AddComponent<AdShowcase>().ad = ad;
+        };
     }
+    LoadChosenScene(engine, choice);
 }
 
 int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::FILE* err) {

@@ -8,11 +8,12 @@
 #include <optional>
 #include <set>
 
-#include "app/RaceFlow.h"
+#include "app/Autopilot.h"
 #include "characters/Character.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "core/LevelData.h"
+#include "core/StartupManager.h"
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
 #include "platform/base/Log.h"
@@ -26,6 +27,7 @@
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/time/Time.h"
+#include "screens/MainScreen.h"
 #include "store/StoreController.h"
 
 namespace kivo::app {
@@ -131,7 +133,7 @@ int CharactersOpen() {
 
 SimSummary RunSim(const SimOptions& options, const std::function<void(const SimLevel&)>& onLevel) {
     using Clock = std::chrono::steady_clock;
-    using Phase = RaceFlow::Phase;
+    using State = MainScreen::State;
     const auto wallStart = Clock::now();
     if (options.seed) {
         Random::InitState(*options.seed);
@@ -144,88 +146,95 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
     {
         Engine engine;
         engine.onInput = [] { input::BeginFrame(); };
-        RaceFlowSetup setup;
-        setup.autoStart = true;
+        GameSetup setup;
         setup.autopilot = true;
-        setup.resultsSeconds = 0;  // the next level as soon as the results are ready
+        setup.rateAnswer = options.rateAnswer;
         setup.scriptAds = [ads = options.ads](AdMediationSettings& sdk) {
             sdk.fills.clear();
             sdk.fillRate = ads == SimAds::None ? 0.0f : 1.0f;
             sdk.viewer = ads == SimAds::Skip ? AdViewer::CloseAtOnce : AdViewer::WatchToEnd;
         };
-        RegisterRaceScene(engine, setup);
-        engine.LoadScene(kGameScene);
+        RegisterGameScenes(engine, setup);
+        engine.LoadScene(kStartupScene);
+        auto* startup = engine.scene().FindObjectOfType<StartupManager>();
+        engine.RunUntil(
+            [&] { return engine.scene().name() == kGameScene || (startup && startup->failed()); },
+            1);
+        if (startup && engine.scene().name() != kGameScene) {
+            throw std::runtime_error(startup->failed() ? startup->error()
+                                                       : "the game scene did not load");
+        }
         GameManager* manager = GameManager::Instance();
         Character* player = manager ? manager->PlayerCharacter() : nullptr;
-        auto* flow = engine.scene().FindObjectOfType<RaceFlow>();
-        if (!manager || !player || !flow) {
-            throw std::runtime_error("the game scene has no runner or level flow");
+        auto* main = engine.scene().FindObjectOfType<MainScreen>(true);
+        auto* autopilot = engine.scene().FindObjectOfType<Autopilot>();
+        if (!manager || !player || !main || !autopilot) {
+            throw std::runtime_error("the game scene has no runner, main screen or autopilot");
         }
-        engine.RunFrames(1);
         SimProbe& probe = engine.scene().CreateGameObject("Sim").AddComponent<SimProbe>();
         probe.player = player;
         probe.Listen();
+        int continues = 0;
+        GameEventsSystem<GameLoopEvent, bool>::Instance().Subscribe(
+            GameLoopEvent::ContinueGame,
+            EventHandler<bool>::Bind(&probe, "sim-continue", [&continues](bool) { ++continues; }),
+            true);
 
-        SimLevel result;
-        int coinsAtStart = 0;
-        double raceStart = 0;
-        auto endLevel = [&] {
+        for (int i = 0; i < options.levels; ++i) {
+            SimLevel result;
+            if (!engine.RunUntil([&] { return main->state() == State::MatchmakingInProgress; },
+                                 kStartSeconds)) {
+                throw std::runtime_error("play was not pressed");
+            }
+            result.level = manager->GetCurrentLevel();
+            const int coinsAtStart = manager->Coins();
+            probe.StartLevel();
+            if (!engine.RunUntil([&] { return main->state() == State::GameStarted; },
+                                 kStartSeconds)) {
+                throw std::runtime_error("the race did not start");
+            }
+            const double raceStart = Time::timeAsDouble();
+            result.bots = manager->GetAllCharactersInRunCount() - 1;
+            result.won = engine.RunUntil([&] { return probe.finished; }, options.maxRaceSeconds);
+            result.deaths = probe.deaths;
+            result.botDeaths = probe.botDeaths;
+            result.botProgress = BotProgress(*manager);
+            if (result.won) {
+                result.raceTime = static_cast<float>(probe.finishTime - raceStart);
+                result.place = probe.place;
+                result.racers = probe.racers;
+                if (!engine.RunUntil([&] { return main->state() == State::ResultsScreen; },
+                                     kResultsSeconds)) {
+                    throw std::runtime_error("the results of the race did not come");
+                }
+            } else {
+                result.raceTime = static_cast<float>(Time::timeAsDouble() - raceStart);
+                result.place = manager->GetCharacterRunPosition();
+                result.racers = manager->GetAllCharactersInRunCount();
+            }
             result.botRespawns = probe.botRespawns;
             result.botsFinished = static_cast<int>(probe.botsFinished.size());
             result.coins = manager->Coins() - coinsAtStart;
+            // The autopilot continues from the result screen to the next level.
+            const int continuesBefore = continues;
+            if (result.won &&
+                !engine.RunUntil([&] { return continues > continuesBefore; }, kResultsSeconds)) {
+                throw std::runtime_error("the result screen was not answered");
+            }
             summary.levels.push_back(result);
             summary.levelsWon += result.won ? 1 : 0;
             if (onLevel) {
                 onLevel(result);
             }
-        };
-        flow->onPhaseChanged = [&](Phase phase) {
-            switch (phase) {
-                case Phase::Matchmaking:
-                    result = {};
-                    result.level = manager->GetCurrentLevel();
-                    coinsAtStart = manager->Coins();
-                    probe.StartLevel();
-                    break;
-                case Phase::Racing:
-                    raceStart = Time::timeAsDouble();
-                    result.bots = manager->GetAllCharactersInRunCount() - 1;
-                    break;
-                case Phase::Results:
-                    endLevel();
-                    break;
-                default:
-                    break;
-            }
-        };
-
-        for (int i = 0; i < options.levels; ++i) {
-            if (!engine.RunUntil([&] { return flow->phase() == Phase::Racing; }, kStartSeconds)) {
-                throw std::runtime_error("the race did not start");
-            }
-            result.won = engine.RunUntil([&] { return probe.finished; }, options.maxRaceSeconds);
-            result.deaths = probe.deaths;
-            result.botDeaths = probe.botDeaths;
-            result.botProgress = BotProgress(*manager);
             if (!result.won) {
-                result.raceTime = static_cast<float>(Time::timeAsDouble() - raceStart);
-                result.place = manager->GetCharacterRunPosition();
-                result.racers = manager->GetAllCharactersInRunCount();
-                endLevel();
                 break;
-            }
-            result.raceTime = static_cast<float>(probe.finishTime - raceStart);
-            result.place = probe.place;
-            result.racers = probe.racers;
-            // The flow ends the level once its results are ready and makes the next one.
-            if (!engine.RunUntil([&] { return flow->phase() == Phase::Waiting; },
-                                 kResultsSeconds)) {
-                throw std::runtime_error("the results of the race did not come");
             }
         }
         summary.coins = manager->Coins();
         summary.currentLevel = manager->GetCurrentLevel();
         summary.charactersOpen = CharactersOpen();
+        summary.playPresses = autopilot->playPresses();
+        summary.rateAnswers = autopilot->rateAnswers();
         summary.gameSeconds = Time::timeAsDouble();
         summary.interstitials = AdMediation::stats().interstitialsShown;
         summary.rewardedVideos = AdMediation::stats().rewardedVideosShown;
@@ -333,6 +342,8 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"coins", summary.coins},
                                         {"charactersOpen", summary.charactersOpen},
                                         {"currentLevel", summary.currentLevel},
+                                        {"playPresses", summary.playPresses},
+                                        {"rateAnswers", summary.rateAnswers},
                                         {"gameSeconds", Rounded(summary.gameSeconds)},
                                         {"wallSeconds", Rounded(summary.wallSeconds)},
                                         {"speed", Rounded(summary.speed())},
@@ -347,11 +358,13 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
         fmt::print(out, "{}\n", doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else {
         fmt::print(out,
-                   "won {} of {} levels  coins {}  characters open {}  game time {:.1f} s  "
+                   "won {} of {} levels  coins {}  characters open {}  play pressed {}  "
+                   "rate prompts answered {}  game time {:.1f} s  "
                    "wall time {:.2f} s  speed {:.0f} game s per wall s  interstitials {}  "
                    "rewarded videos {}\n",
                    summary.levelsWon, summary.levels.size(), summary.coins, summary.charactersOpen,
-                   summary.gameSeconds, summary.wallSeconds, summary.speed(), summary.interstitials,
+                   summary.playPresses, summary.rateAnswers, summary.gameSeconds,
+                   summary.wallSeconds, summary.speed(), summary.interstitials,
                    summary.rewardedVideos);
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScenes.h"
+
 namespace kivo::app {
 
 // The most levels one run plays.
@@ -22,6 +24,7 @@ struct SimOptions {
     std::optional<std::string> dataDir;
     bool json = false;
     SimAds ads = SimAds::Watch;
+    RateAnswer rateAnswer = RateAnswer::Later;
     // A race that has not finished after this much game time stops the run.
     float maxRaceSeconds = 240;
 };
@@ -49,6 +52,9 @@ struct SimSummary {
     int coins = 0;  // the balance at the end
     int charactersOpen = 0;
     int currentLevel = 0;
+    // Taps on the main screen's play button, and answers to the rate prompt.
+    int playPresses = 0;
+    int rateAnswers = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
     // Full-screen ads the player met.
@@ -58,12 +64,13 @@ struct SimSummary {
     double speed() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
 };
 
-// Plays `options.levels` levels of the game scene headless over the current
-// preferences: the game's RaceFlow starts each race by itself (matchmaking,
-// the countdown, GameManager::StartGame) and goes on to the next level once
-// the results are ready, and an Autopilot steers the player's runner with
-// injected touches. Calls `onLevel` after every level. Stops early when a race does
-// not finish in time (that level is reported as not won).
+// Plays `options.levels` levels of the game headless over the current
+// preferences, from its start-up scene: an Autopilot presses play on the main
+// screen (which runs the matchmaking and the countdown), steers the player's
+// runner with injected touches, answers the rate prompt and continues from
+// the result screen. Calls `onLevel` after every level. Stops early when a
+// race does not finish in time (that level is reported as not won). Throws
+// when the game cannot start (the start-up's fault) or stalls.
 SimSummary RunSim(const SimOptions& options,
                   const std::function<void(const SimLevel&)>& onLevel = {});
 

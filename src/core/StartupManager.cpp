@@ -4,8 +4,8 @@
 
 #include "core/LocalizationManager.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/GameObject.h"
-#include "platform/time/Engine.h"
 #include "platform/ui/Text.h"
 
 namespace kivo {
@@ -30,6 +30,9 @@ Routine StartupManager::Load() {
         if (ui::Text* label = errorLabel.get()) {
             label->text = error_;
             label->gameObject().SetActive(true);
+        }
+        if (GameObject* panel = errorPanel.get()) {
+            panel->SetActive(true);
         }
         if (ui::Text* label = statusLabel.get()) {
             label->gameObject().SetActive(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
 
 namespace kivo {
@@ -19,8 +20,9 @@ class StartupManager : public Component {
     std::string sceneNameToMoveWhenReady;
     // Shows the progress while the game scene is built, then nothing.
     Ref<ui::Text> statusLabel;
-    // Shows a load failure.
+    // Shows a load failure, on errorPanel.
     Ref<ui::Text> errorLabel;
+    Ref<GameObject> errorPanel;
 
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }

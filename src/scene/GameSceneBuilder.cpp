@@ -33,12 +33,14 @@
 #include "platform/object/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "results/CoinView.h"
 #include "results/ResultScreen.h"
+#include "scene/ScreenLayout.h"
 #include "screens/PlayerInfo.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
@@ -71,33 +73,6 @@ T& Retune(GameObject& object, Tuning& tuning, const char* name) {
     T& component = *object.GetComponent<T>();
     tuning.Component(name).Read(component.settings);
     return component;
-}
-
-// A child that covers the whole of its parent.
-GameObject& Stretched(Scene& scene, GameObject& parent, const char* name) {
-    GameObject& object = scene.CreateGameObject(name, &parent.transform());
-    ui::RectOf(object).Stretch();
-    return object;
-}
-
-GameObject& Screen(Scene& scene, GameObject& canvas, const char* name, bool shown) {
-    GameObject& screen = Stretched(scene, canvas, name);
-    screen.SetActive(shown);
-    return screen;
-}
-
-// A label pinned to `anchor` of its parent, in reference pixels of the canvas.
-ui::Text& Label(Scene& scene, GameObject& parent, const char* name, Vector2 anchor, Vector2 size,
-                Vector2 offset, float fontSize) {
-    GameObject& object = scene.CreateGameObject(name, &parent.transform());
-    ui::RectOf(object).Pin(anchor, size, offset);
-    ui::Text& text = object.AddComponent<ui::Text>();
-    text.fontSize = fontSize;
-    text.fontStyle = ui::FontStyle::Bold;
-    text.alignment = ui::TextAnchor::MiddleCenter;
-    text.color = Color(0.16f, 0.18f, 0.32f, 1);  // deep ink: readable over the pastel sky
-    text.raycastTarget = false;
-    return text;
 }
 
 void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning);
@@ -150,51 +125,20 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     player.GetComponent<InputController>()->touchesTargetCamera = &lens;
 
     // The screens.
-    GameObject& canvas = scene.CreateGameObject("Canvas");
-    canvas.AddComponent<ui::Canvas>();
-    ui::CanvasScaler& scaler = canvas.AddComponent<ui::CanvasScaler>();
-    scaler.referenceResolution = {1080, 2340};
-    scaler.matchWidthOrHeight = 0.5f;
-    GameObject& gameScreen = Screen(scene, canvas, "GameScreen", false);
-    ui::Text& place = Label(scene, gameScreen, "Position", {0.5f, 1}, {420, 160}, {0, -150}, 110);
-    place.gameObject().AddComponent<PlayerPositionView>().currentPositionText = &place;
-    GameObject& levelProgressBar = scene.CreateGameObject("LevelProgress", &gameScreen.transform());
-    GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
-    // The simulated search for players and the countdown to the start.
-    GameObject& matchmaking = Stretched(scene, mainScreen, "MatchmakingStatus");
-    Add<MatchmakingStatus>(matchmaking, tuning, "MatchmakingStatus").matchmakingStatusText =
-        &Label(scene, matchmaking, "StatusText", {0.5f, 0.72f}, {900, 150}, {0, 0}, 96);
-    GameObject& startingGame = Stretched(scene, mainScreen, "StartingGamePart");
-    Add<StartMatchCountDown>(startingGame, tuning, "StartMatchCountDown").countDownText =
-        &Label(scene, startingGame, "CountDownText", {0.5f, 0.6f}, {400, 300}, {0, 0}, 240);
-    GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
-    GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);
+    const GameScreens screens = BuildGameScreens(scene, 1);
+    UIController& ui = *screens.uiController;
+    tuning.Component("UIController").Read(ui.settings);
+    tuning.Component("MatchmakingStatus").Read(screens.matchmakingStatus->settings);
+    tuning.Component("StartMatchCountDown").Read(screens.countDown->settings);
     // The store's groups and price lists are authored content of their own.
     const StoreContent storeContent = StoreContent::Load(StoreContent::DefaultFile());
-    BuildStoreScreen(scene, storeScreen, storeContent.storeGroupDatas);
-    GameObject& settingsScreen = Screen(scene, canvas, "SettingsScreen", false);
-    GameObject& soundToggle = scene.CreateGameObject("SoundToggle", &settingsScreen.transform());
-    Animator& toggleAnimator = soundToggle.AddComponent<Animator>();
-    toggleAnimator.AddState("On");
-    toggleAnimator.AddState("Off");
-    toggleAnimator.AddTransition("On", "Off", "isSoundEnabled", false);
-    toggleAnimator.AddTransition("Off", "On", "isSoundEnabled", true);
-    GameObject& rateScreen = Screen(scene, canvas, "RateScreen", false);
-    GameObject& coinsView = Screen(scene, canvas, "CoinsView", true);
-    coinsView.AddComponent<CoinView>().coinsCountText =
-        &Label(scene, coinsView, "CoinsCount", {1, 1}, {360, 120}, {-220, -90}, 84);
-    GameObject& resultScreen = Screen(scene, canvas, "ResultScreen", false);
-    resultScreen.AddComponent<ResultScreen>();
-    GameObject& progressStrip = scene.CreateGameObject("LevelStrip", &resultScreen.transform());
-    UIController& ui = Add<UIController>(canvas, tuning, "UIController");
-    ui.gameScreen = &gameScreen;
-    ui.mainScreen = &mainScreen;
-    ui.devScreen = &devScreen;
-    ui.storeScreen = &storeScreen;
-    ui.settingsScreen = &settingsScreen;
-    ui.rateScreen = &rateScreen;
-    ui.coinsViewHandle = &coinsView;
-    ui.resultScreenRef = &resultScreen;
+    const StoreScreenParts store =
+        BuildStoreScreen(scene, *screens.storeScreen, storeContent.storeGroupDatas);
+    if (auto* back = store.backButton ? store.backButton->GetComponent<ui::Button>() : nullptr) {
+        back->onClick.AddListener([&ui] { ui.CloseStoreScreen(); });
+    }
+    GameObject& levelProgressBar = *screens.levelProgress;
+    GameObject& progressStrip = *screens.levelStrip;
 
     // Sound.
     GameObject& sound = scene.CreateGameObject("Sound");
@@ -203,7 +147,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         &scene.CreateGameObject("GameSource", &sound.transform()).AddComponent<AudioSource>();
     soundManager.uiSource =
         &scene.CreateGameObject("UISource", &sound.transform()).AddComponent<AudioSource>();
-    soundManager.toggleSettingsSoundAnimator = &toggleAnimator;
+    soundManager.toggleSettingsSoundAnimator = screens.soundToggle;
 
     GameObject& session = scene.CreateGameObject("SessionController");
     Add<SessionController>(session, tuning, "SessionController");

@@ -2,9 +2,11 @@
 
 #include "characters/AIController.h"
 #include "core/GameDataRepository.h"
+#include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
 #include "match/NicknamesManager.h"
 #include "platform/render/NameTag.h"
+#include "screens/MainScreen.h"
 
 namespace kivo {
 
@@ -34,6 +36,8 @@ void PlayerInfo::Start() {
         // On the first launch the game manager stores the default name after
         // this runner started: read it again on the first frame.
         nameToRead_ = tag->text.empty();
+        GameEventsSystem<MainScreen::Event, std::string>::Instance().Subscribe(
+            MainScreen::Event::ChangeName, {this, &PlayerInfo::SetName}, true);
     }
 }
 

@@ -13,7 +13,8 @@ class NameTag;
 
 // The floating name tag above a racer: a bot shows a player-like name from
 // the nickname list, the player's runner the stored player name. The tag's
-// arrow is its colour, one for the player and one for the bots.
+// arrow is its colour, one for the player and one for the bots. The player's
+// tag follows every new name entered on the main screen.
 class PlayerInfo : public Component {
   public:
     Ref<NameTag> playerName;

@@ -2,8 +2,8 @@
 
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
+#include "core/GameLoop.h"
 #include "core/SessionController.h"
-#include "match/GameLoop.h"
 #include "match/GameManager.h"
 #include "platform/links/Links.h"
 #include "platform/object/GameObject.h"
@@ -64,6 +64,10 @@ void RateController::OnContinueGame(bool) {
         CurrentLevel() < targetLevel) {
         return;
     }
+    ShowRatePrompt();
+}
+
+void RateController::ShowRatePrompt() {
     showedInCurrentSession = true;
     ShowRateScreen(true);
     if (RateScreen* screen = rateScreen.get()) {

@@ -29,6 +29,9 @@ class RateController : public Component {
     // The prompt is due at this level or later (fixed at start).
     int targetLevel = 0;
 
+    // Shows the prompt with its reward and grants the reward.
+    void ShowRatePrompt();
+
     void Start() override;
 
   private:

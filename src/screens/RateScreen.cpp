@@ -17,6 +17,9 @@ void RateScreen::Start() {
     if (ui::Button* later = laterButton.get()) {
         later->onClick.AddListener([this] { OnRemindLaterClicked.Invoke(); });
     }
+    if (ui::Button* close = closeButton.get()) {
+        close->onClick.AddListener([this] { OnRemindLaterClicked.Invoke(); });
+    }
     if (ui::Button* rate = rateButton.get()) {
         rate->onClick.AddListener([this] { OnRatingSelected.Invoke(rating); });
     }

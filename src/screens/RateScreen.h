@@ -22,6 +22,8 @@ class RateScreen : public Component {
     Ref<StarsView> starsView;
     Ref<ui::Button> laterButton;
     Ref<ui::Button> rateButton;
+    // Closing the prompt answers it as the later button does.
+    Ref<ui::Button> closeButton;
     Ref<ui::Text> mainText;
     int rating = 5;
 

@@ -3,7 +3,18 @@
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "match/GameManager.h"
+#include "platform/base/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/CanvasScaler.h"
 #include "results/ICoinView.h"
+#include "screens/ISettingsView.h"
+#include "screens/Popup.h"
+#include "screens/PopupController.h"
+#include "services/AdsController.h"
+#include "services/AnalyticsEvent.h"
+#include "store/StoreController.h"
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -22,11 +33,87 @@ void UIController::UpdateCoins(int count) {
 }
 
 void UIController::Start() {
+    if (GameObject* screen = settingsScreen.get()) {
+        settingsView_ = screen->GetComponent<ISettingsView>();
+    }
     Show(devScreen, settings.shoudShowDevScreen);
     gameManager_ = GameManager::Instance();
     GameEventsSystem<StoreControllerEvent, CharacterType>::Instance().Subscribe(
         StoreControllerEvent::OnNewCharacterClaimed,
         {this, &UIController::OnNewCharacterClaimClicked}, true);
+    if (auto* scaler = GetComponent<ui::CanvasScaler>()) {
+        const int height = Input::screenHeight();
+        const float aspect =
+            height > 0 ? static_cast<float>(Input::screenWidth()) / static_cast<float>(height) : 1;
+        scaler->matchWidthOrHeight =
+            AspectMatchWeight(aspect, settings.minRatio, settings.maxRatio);
+    }
+}
+
+float UIController::AspectMatchWeight(float aspect, float minRatio, float maxRatio) {
+    float c = aspect;
+    if (aspect < minRatio) {
+        c = minRatio;
+    } else if (aspect > maxRatio) {
+        c = maxRatio;
+    }
+    return std::clamp((c - minRatio) / (maxRatio - minRatio), 0.0f, 1.0f);
+}
+
+void UIController::ShowStoreScreen() {
+    Show(storeScreen, true);
+    Show(mainScreen, false);
+    if (GameManager* manager = GameManager::Instance()) {
+        if (StoreController* store = manager->GetStoreController()) {
+            store->OnStoreShowed();
+        }
+    }
+    GameEventsSystem<AnalyticsEvent, bool>::Instance().Raise(AnalyticsEvent::StoreOpened, true);
+}
+
+void UIController::CloseStoreScreen() {
+    Show(mainScreen, true);
+    if (GameManager* manager = GameManager::Instance()) {
+        if (AdsController* ads = manager->GetAds()) {
+            ads->ShowInterstitial();
+        }
+    }
+    Show(storeScreen, false);
+    GameEventsSystem<AnalyticsEvent, bool>::Instance().Raise(AnalyticsEvent::StoreClosed, true);
+}
+
+void UIController::OnGameStartClicked() {
+    Log::Info("OnGameStartClicked");
+}
+
+PopupController* UIController::SettingsPopups() const {
+    GameObject* settings = settingsScreen.get();
+    Popup* popup = settings ? settings->GetComponent<Popup>() : nullptr;
+    if (!popup) {
+        return nullptr;
+    }
+    PopupController* popups = GetComponentInChildren<PopupController>(true);
+    return popups && popups->GetPopupData(PopupTitle::Settings).popup.get() == popup ? popups
+                                                                                     : nullptr;
+}
+
+void UIController::ShowSettings(bool shown) {
+    PopupController* popups = SettingsPopups();
+    if (!popups) {
+        Show(settingsScreen, shown);
+    } else if (shown && !popups->IsOpen(PopupTitle::Settings)) {
+        popups->Open(PopupTitle::Settings);
+    } else if (!shown && popups->IsOpen(PopupTitle::Settings)) {
+        // The popups opened over the settings close with them.
+        while (popups->IsOpen(PopupTitle::Settings) &&
+               popups->activePopups().front().popupTitle != popups->rootPopupData.popupTitle) {
+            popups->Close(popups->activePopups().front());
+        }
+    }
+}
+
+bool UIController::IsSettingsScreenVisible() const {
+    return Shown(settingsScreen);
 }
 
 void UIController::Show(const Ref<GameObject>& screen, bool shown) {
@@ -96,13 +183,13 @@ void UIController::OnStartCanceled() {
 }
 
 void UIController::ShowGameUI() {
-    Show(settingsScreen, false);
+    ShowSettings(false);
     Show(gameScreen, true);
     Show(mainScreen, false);
 }
 
 void UIController::StartScreen(bool shouldShow) {
-    Show(settingsScreen, false);
+    ShowSettings(false);
     Show(mainScreen, shouldShow);
     Show(gameScreen, !shouldShow);
 }
@@ -112,7 +199,7 @@ bool UIController::isMainScreenVisible() const {
 }
 
 void UIController::OnSettingsClicked() {
-    Show(settingsScreen, !Shown(settingsScreen));
+    ShowSettings(!Shown(settingsScreen));
 }
 
 bool UIController::IsRateScreenVisible() const {

@@ -9,6 +9,11 @@
 namespace kivo {
 
 class GameManager;
+class ISettingsView;
+class PopupController;
+namespace ui {
+class CanvasScaler;
+}
 
 // UIController's tuning values; a scene reads them from its tuning file's "UIController" section.
 struct UIControllerSettings {
@@ -40,6 +45,14 @@ class UIController : public Component {
     Ref<GameObject> coinsViewHandle;
     Ref<GameObject> resultScreenRef;
 
+    // The screen-shape blend of the canvas scaler for an aspect (width /
+    // height): 0 matches the reference width, 1 the reference height. With
+    // the default bounds (the lower above the upper) it is a switch at minRatio.
+    static float AspectMatchWeight(float aspect, float minRatio, float maxRatio);
+
+    void ShowStoreScreen();
+    // Back to the main screen; asks the ads controller for an interstitial.
+    void CloseStoreScreen();
     // Shows the result screen with `setupData`; its next level is ours.
     void ShowResultScreen(const ResultScreenSetupData& setupData);
     // The coin counter follows every change of the balance.
@@ -51,6 +64,11 @@ class UIController : public Component {
     void OnGenerateLevelClicked();
     void OnStartPressed();
     void OnStartCanceled();
+    void OnGameStartClicked();
+    void OnRestartClicked() {}
+    void OnLevel2Clicked() {}
+    void ShowGameOver() {}
+    void HideGameOver() {}
     // Settings and main screen hidden, game screen shown.
     void ShowGameUI();
     // Settings hidden; the main screen shown or the game screen.
@@ -59,6 +77,8 @@ class UIController : public Component {
     bool isMainScreenVisible() const;
     void OnSettingsClicked();
     bool IsRateScreenVisible() const;
+    bool IsSettingsScreenVisible() const;
+    ISettingsView* SettingsView() const { return settingsView_; }
 
     // Looked up on resultScreenRef on first use.
     IResultScreen* GetResultScreen();
@@ -75,9 +95,14 @@ class UIController : public Component {
   private:
     static void Show(const Ref<GameObject>& screen, bool shown);
     static bool Shown(const Ref<GameObject>& screen);
+    // The settings screen opens and closes as the settings popup when the
+    // canvas has a popup controller that knows it.
+    void ShowSettings(bool shown);
+    PopupController* SettingsPopups() const;
 
     Ref<GameManager> gameManager_;
     IResultScreen* resultScreen_ = nullptr;
+    ISettingsView* settingsView_ = nullptr;
 };
 
 }  // namespace kivo

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "app/RaceFlow.h"
 #include "app/ScreenshotCommand.h"
 #include "characters/Character.h"
 #include "core/SystemTracker.h"
@@ -13,6 +12,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
+#include "screens/MainScreen.h"
 
 namespace kivo::app {
 namespace {
@@ -31,9 +31,9 @@ class AutopilotTest : public ::testing::Test {
     }
 };
 
-// The game scene as `kivo screenshot --level 3 --seed 2 [--autopilot]` loads
-// it, run for 900 frames (15 s: the matchmaking, the countdown, then a few
-// seconds of racing).
+// The game as `kivo screenshot --level 3 --seed 2 [--autopilot]` loads it,
+// run for 900 frames (15 s: play pressed, the matchmaking, the countdown,
+// then a few seconds of racing). Without the autopilot nobody presses play.
 TEST_F(AutopilotTest, TheAutopilotRunsThePlayersRunnerAlongTheCourseOfAStartedRace) {
     for (const bool autopilot : {true, false}) {
         SCOPED_TRACE(autopilot ? "autopilot" : "no autopilot");
@@ -49,8 +49,9 @@ TEST_F(AutopilotTest, TheAutopilotRunsThePlayersRunnerAlongTheCourseOfAStartedRa
         shot.choice.seed = 2;
         shot.choice.autopilot = autopilot;
         LoadScreenshotScene(engine, shot);
-        auto* flow = engine.scene().FindObjectOfType<RaceFlow>();
-        ASSERT_NE(flow, nullptr);
+        engine.RunFrames(1);  // the start-up scene loads the game
+        auto* main = engine.scene().FindObjectOfType<MainScreen>(true);
+        ASSERT_NE(main, nullptr);
         EXPECT_EQ(engine.scene().FindObjectOfType<Autopilot>() != nullptr, autopilot);
         GameManager* manager = GameManager::Instance();
         ASSERT_NE(manager, nullptr);
@@ -58,30 +59,31 @@ TEST_F(AutopilotTest, TheAutopilotRunsThePlayersRunnerAlongTheCourseOfAStartedRa
         ASSERT_NE(runner, nullptr);
         std::optional<float> startZ;
         int racersMatched = 0;
-        flow->onPhaseChanged = [&](RaceFlow::Phase phase) {
-            if (phase == RaceFlow::Phase::Matchmaking) {
+        for (int frame = 0; frame < 900; ++frame) {
+            const MainScreen::State before = main->state();
+            engine.RunFrames(1);
+            if (before != main->state() &&
+                main->state() == MainScreen::State::MatchmakingInProgress) {
                 racersMatched = manager->GetAllCharactersInRunCount();
             }
-            if (phase == RaceFlow::Phase::Racing) {
+            if (before != main->state() && main->state() == MainScreen::State::GameStarted) {
                 startZ = runner->transform().position().z;
             }
-        };
+        }
 
-        engine.RunFrames(900);
-
-        ASSERT_TRUE(startZ.has_value()) << "the race did not start";
-        EXPECT_EQ(flow->phase(), RaceFlow::Phase::Racing);
-        EXPECT_EQ(manager->GetGameState(), GameState::InProgress);
         EXPECT_EQ(manager->GetCurrentLevel(), 3);
+        if (!autopilot) {
+            EXPECT_EQ(main->state(), MainScreen::State::WaitingToStartMatchmaking);
+            EXPECT_EQ(manager->GetGameState(), GameState::WaitingToStart);
+            continue;
+        }
+        ASSERT_TRUE(startZ.has_value()) << "the race did not start";
+        EXPECT_EQ(manager->GetGameState(), GameState::InProgress);
         // Racing among bots, every one of them counted by the matchmaking.
         EXPECT_GT(manager->GetAllCharactersInRunCount(), 1);
         EXPECT_EQ(racersMatched, manager->GetAllCharactersInRunCount());
         const float run = runner->transform().position().z - *startZ;
-        if (autopilot) {
-            EXPECT_GT(run, 20) << "the runner went " << run << " m";
-        } else {
-            EXPECT_NEAR(run, 0, 0.5f) << "nobody steers, the runner stays at the start";
-        }
+        EXPECT_GT(run, 20) << "the runner went " << run << " m";
     }
 }
 

@@ -54,11 +54,11 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
         const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
-    // The player's runner (a red pepper on a first launch) is the only strongly red
-    // thing in the middle of the lower half.
+    // The player's runner (a red pepper on a first launch), waiting at the start
+    // above the main screen's buttons, is the only strongly red thing there.
     int red = 0;
-    for (int y = h / 2; y < h * 9 / 10; ++y) {
-        for (int x = w * 35 / 100; x < w * 65 / 100; ++x) {
+    for (int y = h / 2; y < h * 3 / 4; ++y) {
+        for (int x = w * 25 / 100; x < w * 75 / 100; ++x) {
             const Rgb p = at(x, y);
             red += p.r > 150 && p.r > p.g + 70 && p.r > p.b + 70;
         }

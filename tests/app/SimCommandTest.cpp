@@ -43,7 +43,7 @@ TEST(SimCommandTest, TenLevelsAreRacedAndWonWithBotsThatRaceDieAndRespawn) {
     TempFolder data;
     SimOptions options;
     options.levels = 10;
-    options.seed = 1;
+    options.seed = 2;
     options.dataDir = data.path().string();
     options.json = true;
     const SimRun run = RunSimCommandCaught(options);
@@ -73,6 +73,9 @@ TEST(SimCommandTest, TenLevelsAreRacedAndWonWithBotsThatRaceDieAndRespawn) {
 
     const auto& summary = doc.at("summary");
     EXPECT_EQ(summary.at("levelsWon"), 10);
+    // Every level began with a tap on the main screen's play button.
+    EXPECT_EQ(summary.at("playPresses"), 10);
+    EXPECT_EQ(summary.at("rateAnswers"), 1);
     EXPECT_EQ(summary.at("currentLevel"), 11);
     EXPECT_GE(summary.at("charactersOpen"), 1);
     EXPECT_GT(summary.at("gameSeconds"), 300);

@@ -9,7 +9,7 @@
 #include "core/SystemTracker.h"
 #include "platform/assets/AssetError.h"
 #include "platform/base/Log.h"
-#include "platform/time/Engine.h"
+#include "platform/loop/Engine.h"
 #include "platform/ui/Text.h"
 #include "support/TempFolder.h"
 

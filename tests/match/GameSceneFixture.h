@@ -7,6 +7,7 @@
 
 #include "characters/Character.h"
 #include "core/ILevelGenerator.h"
+#include "core/LocalizationManager.h"
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
 #include "platform/base/Clock.h"
@@ -58,6 +59,11 @@ class GameSceneTest : public ::testing::Test {
         Shutdown();
         engine_ = std::make_unique<Engine>();
         RegisterGameScene(*engine_, options);
+        // As the start-up scene leaves it: the table of texts loaded.
+        engine_->scene()
+            .CreateGameObject("Localization")
+            .AddComponent<LocalizationManager>()
+            .LoadLocalizedText(LocalizationManager::kFileName);
         engine_->LoadScene("Game");
         engine_->RunFrames(1);
     }

@@ -53,13 +53,16 @@ TEST_F(GameScenePrefsTest, APlayedLevelLeavesItsKeysInTheDataFolder) {
     nlohmann::json stored = nlohmann::json::parse(ListPrefs(data.path()));
     EXPECT_EQ(stored["IsFirstLaunch"], 0);
     EXPECT_EQ(stored["PlayerName"], "Player");
-    EXPECT_EQ(stored["CoinsCount"], 10);
+    // Two jewels, and the rate prompt's reward when level 2 came up.
+    EXPECT_EQ(stored["CoinsCount"], 110);
     EXPECT_EQ(stored["CurrentLevel"], 2);
     EXPECT_EQ(stored["CurrentSessionId"], 1);
     EXPECT_EQ(stored["TimestampSessionStarted"], kNow);
     EXPECT_EQ(stored["WentBackgroundTimeStamp"], 0);
     EXPECT_EQ(stored["Pepper"], 1);                // the default character, open
     EXPECT_EQ(stored["IsSoundEnabled"], nullptr);  // read, never written
+    EXPECT_EQ(stored["IsVibroEnabled"], nullptr);  // written once the settings screen opens
+    EXPECT_EQ(stored["alreadyRated"], nullptr);    // the prompt is open, not answered
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(StandingsTest, RacersReportTheirPositionAlongTheCourseEveryPhysicsStep) {
     EXPECT_FLOAT_EQ(standings[0].distance, 1.0f);  // clamped
     EXPECT_FLOAT_EQ(standings[1].distance, 0.6f);
     EXPECT_FLOAT_EQ(standings[2].distance, 0.3f);
-    auto* view = Find("Position").GetComponent<PlayerPositionView>();
+    auto* view = Find("Place").GetComponent<PlayerPositionView>();
     manager().StartGame();  // shows the game screen, where the label lives
     engine().RunFrames(1);
     ASSERT_TRUE(view->currentPositionText);

@@ -7,8 +7,8 @@
 
 #include "core/SystemTracker.h"
 #include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
 #include "platform/object/Animator.h"
-#include "platform/time/Engine.h"
 #include "screens/Popup.h"
 #include "support/EventRecorder.h"
 

@@ -1,0 +1,172 @@
+#include "screens/MainScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "core/GameDataRepository.h"
+#include "core/LocalizationManager.h"
+#include "match/GameManager.h"
+#include "match/GameSceneFixture.h"
+#include "platform/input/Input.h"
+#include "platform/render/NameTag.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "results/ResultScreen.h"
+#include "screens/PlayerInfo.h"
+#include "screens/UIController.h"
+#include "screens/UIEvent.h"
+#include "support/EventRecorder.h"
+
+namespace kivo::testing {
+namespace {
+
+using State = MainScreen::State;
+
+class MainScreenTest : public GameSceneTest {
+  protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        Launch();
+        engine().RunFrames(3);  // the racers report to the standings
+    }
+    MainScreen& main() { return *scene().FindObjectOfType<MainScreen>(true); }
+    UIController& ui() { return *scene().FindObjectOfType<UIController>(true); }
+    bool Shown(const char* name) { return Find(name).activeInHierarchy(); }
+    // Runs until the main screen is in `state`, at most `seconds`.
+    bool RunUntil(State state, float seconds) {
+        return engine().RunUntil([&] { return main().state() == state; }, seconds);
+    }
+    // The player reaches the finishing table and the camera arrives.
+    void Finish() {
+        GameEventsSystem<LevelSystemEvent, Character*>::Instance().Raise(
+            LevelSystemEvent::LevelCompleted, &player());
+        GameEventsSystem<UIEvent, bool>::Instance().Raise(UIEvent::OnWinAnimationCameraEnd, true);
+    }
+};
+
+TEST_F(MainScreenTest, ALevelRunsFromWaitingThroughTheRaceToTheResultsAndBackTwice) {
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(main().state(), State::WaitingToStartMatchmaking);
+        EXPECT_TRUE(Shown("PlayButton"));
+        EXPECT_TRUE(Shown("StoreButton"));
+        EXPECT_FALSE(Shown("MatchmakingStatus"));
+        EXPECT_FALSE(Shown("StartingGamePart"));
+        EXPECT_FALSE(Shown("GameScreen"));
+        EXPECT_EQ(manager().GetCurrentLevel(), level);
+
+        ASSERT_TRUE(ui::Click(*main().playButton));
+        EXPECT_EQ(main().state(), State::MatchmakingInProgress);
+        EXPECT_FALSE(Shown("PlayButton"));
+        EXPECT_FALSE(Shown("StoreButton"));
+        EXPECT_TRUE(Shown("MatchmakingStatus"));
+        EXPECT_TRUE(Shown("MatchmakingBackground"));
+
+        ASSERT_TRUE(RunUntil(State::CountDown, 11));
+        EXPECT_FALSE(Shown("MatchmakingPart"));
+        EXPECT_TRUE(Shown("StartingGamePart"));
+        EXPECT_EQ(Find("CountDownText").GetComponent<ui::Text>()->text, "3");
+        EXPECT_EQ(manager().GetGameState(), GameState::WaitingToStart);
+
+        ASSERT_TRUE(RunUntil(State::GameStarted, 4));
+        EXPECT_EQ(manager().GetGameState(), GameState::InProgress);
+        EXPECT_TRUE(Shown("GameScreen"));
+        EXPECT_FALSE(Shown("MainScreen"));
+        EXPECT_FALSE(Shown("CoinsView"));
+        EXPECT_TRUE(Shown("ControlTips"));
+        RunFor(3.1f);
+        EXPECT_FALSE(Shown("ControlTips"));
+
+        Finish();
+        ASSERT_TRUE(RunUntil(State::ResultsScreen, 4));
+        EXPECT_TRUE(Shown("ResultScreen"));
+        EXPECT_TRUE(Shown("CoinsView"));
+        // The result screen and the store turn the player's input off; settings do not.
+        EXPECT_FALSE(manager().IsInputEnabled());
+
+        // The rate prompt of level 2 would wait for an answer: it is not due here.
+        ASSERT_TRUE(ui::Click(*Find("ContinueButton").GetComponent<ui::Button>()));
+        EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
+        EXPECT_FALSE(Shown("ResultScreen"));
+        EXPECT_TRUE(Shown("MainScreen"));
+        EXPECT_TRUE(manager().IsInputEnabled());
+        if (level == 1) {
+            ASSERT_TRUE(ui::Click(*Find("LaterButton").GetComponent<ui::Button>()));
+        }
+        engine().RunFrames(3);
+    }
+}
+
+TEST_F(MainScreenTest, InputIsOffWhileTheStoreIsShownAndOnAgainWhenItCloses) {
+    ASSERT_TRUE(ui::Click(*Find("StoreButton").GetComponent<ui::Button>()));
+    EXPECT_TRUE(Shown("StoreScreen"));
+    EXPECT_FALSE(Shown("MainScreen"));
+    EXPECT_FALSE(manager().IsInputEnabled());
+    ui().OnSettingsClicked();
+    ASSERT_TRUE(ui::Click(*Find("BackButton").GetComponent<ui::Button>()));
+    EXPECT_FALSE(Shown("StoreScreen"));
+    EXPECT_TRUE(Shown("MainScreen"));
+    EXPECT_TRUE(manager().IsInputEnabled());
+    EXPECT_TRUE(ui().IsSettingsScreenVisible());
+}
+
+TEST_F(MainScreenTest, ANewNameIsStoredAndShownOnThePlayersTagAndAnEmptyOneIgnored) {
+    ui::InputField& field = *main().nameInputField;
+    EXPECT_EQ(field.text(), "Player");
+    EventRecorder<MainScreen::Event, std::string> names;
+    names.Listen(MainScreen::Event::ChangeName);
+    NameTag& tag = *player().GetComponent<PlayerInfo>()->playerName;
+
+    ASSERT_TRUE(ui::EnterText(field, ""));
+    EXPECT_TRUE(names.seen.empty());
+    EXPECT_EQ(GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName), "Player");
+    EXPECT_EQ(tag.text, "Player");
+
+    ASSERT_TRUE(ui::EnterText(field, "Mira"));
+    EXPECT_EQ(names.seen, std::vector<std::string>{"Mira"});
+    EXPECT_EQ(GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName), "Mira");
+    EXPECT_EQ(tag.text, "Mira");
+    EXPECT_EQ(field.text(), "Mira");
+}
+
+TEST_F(MainScreenTest, AStateOutsideTheListIsAnError) {
+    EXPECT_THROW(main().ChangeState(static_cast<State>(5)), std::out_of_range);
+    EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
+}
+
+TEST_F(MainScreenTest, LabelsShowTheTextsOfTheTable) {
+    EXPECT_EQ(Find("play").GetComponent<ui::Text>()->text, "PLAY");
+    EXPECT_EQ(Find("Counter").GetComponent<ui::Text>()->text, "1 / 24");
+}
+
+struct AspectCase {
+    float aspect;
+    float weight;
+};
+
+class AspectTest : public ::testing::TestWithParam<AspectCase> {};
+
+TEST_P(AspectTest, TheCanvasMatchesTheWidthOnlyBelowNineToNineteen) {
+    EXPECT_EQ(UIController::AspectMatchWeight(GetParam().aspect, 0.47368422f, 0.46182266f),
+              GetParam().weight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, AspectTest,
+                         ::testing::Values(AspectCase{0.47368422f, 1}, AspectCase{0.4736f, 0},
+                                           AspectCase{0.4737f, 1}, AspectCase{0.3f, 0},
+                                           AspectCase{0.75f, 1}));
+
+TEST_F(GameSceneTest, TheScreenShapeSetsTheCanvasScalerAtStart) {
+    for (const auto& [width, height, weight] :
+         {std::tuple{1080, 2340, 0.0f}, std::tuple{1080, 1920, 1.0f}}) {
+        input::SetScreenSize(width, height);
+        Launch();
+        EXPECT_EQ(Find("Canvas").GetComponent<ui::CanvasScaler>()->matchWidthOrHeight, weight)
+            << width << "x" << height;
+    }
+    input::Reset();
+}
+
+}  // namespace
+}  // namespace kivo::testing
