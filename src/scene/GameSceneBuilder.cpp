@@ -42,6 +42,7 @@
 #include "results/ResultScreen.h"
 #include "scene/ScreenLayout.h"
 #include "screens/PlayerInfo.h"
+#include "screens/PopupController.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsController.h"
@@ -148,6 +149,13 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     soundManager.uiSource =
         &scene.CreateGameObject("UISource", &sound.transform()).AddComponent<AudioSource>();
     soundManager.toggleSettingsSoundAnimator = screens.soundToggle;
+    screens.soundToggle->GetComponent<ui::Button>()->onClick.AddListener(
+        [&soundManager] { soundManager.OnSoundToggleClicked(); });
+    screens.popups->OnPopupChanged.AddListener([&soundManager](PopupTitle title) {
+        if (title == PopupTitle::Settings) {
+            soundManager.OnOpenSettings();
+        }
+    });
 
     GameObject& session = scene.CreateGameObject("SessionController");
     Add<SessionController>(session, tuning, "SessionController");

@@ -281,11 +281,21 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
     previewImage.preserveAspect = true;
     preview.AddComponent<CharacterPreview>().image = &previewImage;
     main.character = &preview;
+    // The whole name row takes a tap as one on the field (a larger target).
+    GameObject& nameRow = Pinned(scene, waiting, "NameRow", kBottom, {960, 280}, {0, 630});
+    nameRow.AddComponent<Touchable>();
+    auto& rowTap = nameRow.AddComponent<ui::EventTrigger>();
     GameObject& nameField = Pinned(scene, waiting, "NameField", kBottom, {600, 140}, {90, 590});
     Image& nameFace = Card(scene, nameField, kCard, 70, 10, true);
     ui::InputField& field = nameField.AddComponent<ui::InputField>();
     field.targetGraphic = &nameFace;
     field.characterLimit = 16;
+    rowTap.onPointerClick.AddListener([&field](const ui::PointerEventData&) {
+        if (ui::EventSystem* events = ui::EventSystem::current()) {
+            events->SetSelectedGameObject(&field.gameObject());
+        }
+        field.ActivateInputField();
+    });
     field.textComponent = &Label(scene, nameField, "Text", kCentre, {500, 110}, {-20, 0}, 70);
     Label(scene, nameField, "Pencil", kRight, {90, 90}, {-70, 0}, 60, kMutedInk).text = "✎";
     main.nameInputField = &field;
@@ -321,18 +331,13 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
 }
 
 // The race: the place at the top, and the control tips at the start, which
-// take the first touch as the start of a drag.
-void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips, UIController& ui) {
+// let every touch through to the course.
+void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     GameObject& place = Pinned(scene, gameScreen, "Place", kTop, {320, 150}, {0, -150});
     Card(scene, place, kCard, 70, 12);
     Text& placeText = Label(scene, place, "Position", kCentre, {280, 130}, {0, 0}, 96, kViolet);
     place.AddComponent<PlayerPositionView>().currentPositionText = &placeText;
 
-    Touchable& area = tips.AddComponent<Touchable>();
-    (void)area;
-    auto& trigger = tips.AddComponent<ui::EventTrigger>();
-    trigger.onPointerDown.AddListener([&ui](const ui::PointerEventData&) { ui.OnStartPressed(); });
-    trigger.onPointerUp.AddListener([&ui](const ui::PointerEventData&) { ui.OnStartCanceled(); });
     tips.AddComponent<GameControlTipsView>();
     GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 420}, {0, 560});
     Card(scene, panel, kCard.WithAlpha(0.92f), 64, 12);
@@ -497,6 +502,7 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
     // The popups: the screens themselves at the bottom (no object of their
     // own), settings, and the privacy note over it.
     PopupController& popups = popupsRoot.AddComponent<PopupController>();
+    out.popups = &popups;
     popups.rootPopupData = {PopupTitle::SlimesShowcase, nullptr};
     popups.popupsData = {popups.rootPopupData,
                          {PopupTitle::Settings, &settingsScreen.AddComponent<Popup>()},
@@ -506,7 +512,7 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
     MainScreen& main = *mainScreen.GetComponent<MainScreen>();
     out.matchmakingStatus = main.matchmakingStatus.get();
     out.countDown = main.startMatchCount.get();
-    BuildGameScreen(scene, gameScreen, tips, ui);
+    BuildGameScreen(scene, gameScreen, tips);
     BuildSettings(scene, settingsScreen, ui, popups, out.soundToggle);
     BuildPolicy(scene, policy, popups);
     RateScreen& rate = BuildRateScreen(scene, rateScreen);

@@ -9,6 +9,7 @@ namespace kivo {
 class Animator;
 class GameObject;
 class MatchmakingStatus;
+class PopupController;
 class RateController;
 class Scene;
 class StartMatchCountDown;
@@ -25,8 +26,10 @@ struct GameScreens {
     RateController* rateController = nullptr;
     MatchmakingStatus* matchmakingStatus = nullptr;
     StartMatchCountDown* countDown = nullptr;
-    // The sound switch's animator, for the sound manager.
+    // The sound switch's animator (its object carries the switch's button),
+    // for the sound manager.
     Animator* soundToggle = nullptr;
+    PopupController* popups = nullptr;
     // Holders of the level views.
     GameObject* levelProgress = nullptr;
     GameObject* levelStrip = nullptr;

@@ -7,15 +7,21 @@
 #include "match/GameManager.h"
 #include "match/GameSceneFixture.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/NameTag.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "results/ResultScreen.h"
 #include "screens/PlayerInfo.h"
+#include "screens/SettingsScreen.h"
 #include "screens/UIController.h"
 #include "screens/UIEvent.h"
+#include "services/SoundManager.h"
+#include "services/VibroController.h"
 #include "support/EventRecorder.h"
 
 namespace kivo::testing {
@@ -166,6 +172,79 @@ TEST_F(GameSceneTest, TheScreenShapeSetsTheCanvasScalerAtStart) {
             << width << "x" << height;
     }
     input::Reset();
+}
+
+}  // namespace
+}  // namespace kivo::testing
+
+namespace kivo::testing {
+namespace {
+
+TEST_F(MainScreenTest, ATapBesideTheNameFieldStartsEditingTheName) {
+    ui::InputField& field = *main().nameInputField;
+    const Vector2 hint = ui::RectOf(Find("name_hint")).screenRect().center();
+    ASSERT_TRUE(ui::Tap(hint));
+    EXPECT_TRUE(field.isFocused());
+}
+
+// The settings popup's haptics switch, flipped twice: stored each time, back
+// where it started, and the haptics controller follows it.
+TEST_F(MainScreenTest, TheHapticsSwitchIsStoredAtEveryFlip) {
+    ui().OnSettingsClicked();
+    engine().RunFrames(1);
+    ASSERT_TRUE(ui().IsSettingsScreenVisible());
+    ui::Button& toggle = *Find("VibrationRow")
+                              .transform()
+                              .FindDeep("Toggle")
+                              ->gameObject()
+                              .GetComponent<ui::Button>();
+    auto stored = [] { return Preferences::GetInt("IsVibroEnabled", -1); };
+    EXPECT_EQ(stored(), 1);
+    ASSERT_TRUE(ui::Click(toggle));
+    EXPECT_EQ(stored(), 0);
+    EXPECT_FALSE(manager().GetVibroController()->isEnabled);
+    ASSERT_TRUE(ui::Click(toggle));
+    EXPECT_EQ(stored(), 1);
+    EXPECT_TRUE(manager().GetVibroController()->isEnabled);
+}
+
+TEST_F(MainScreenTest, TheSoundSwitchIsStoredAndItsPictureFollows) {
+    ui().OnSettingsClicked();
+    engine().RunFrames(1);
+    GameObject& toggle = Find("SoundToggle");
+    engine().RunFrames(1);
+    EXPECT_EQ(toggle.GetComponent<ui::Image>()->sprite,
+              scene().FindObjectOfType<SettingsScreen>(true)->vibroOn);
+    ASSERT_TRUE(ui::Click(*toggle.GetComponent<ui::Button>()));
+    engine().RunFrames(1);
+    EXPECT_EQ(Preferences::GetInt("IsSoundEnabled", -1), 0);
+    EXPECT_FALSE(scene().FindObjectOfType<SoundManager>()->isSoundEnabled);
+    EXPECT_EQ(toggle.GetComponent<ui::Image>()->sprite,
+              scene().FindObjectOfType<SettingsScreen>(true)->vibroOff);
+}
+
+// Settings and the privacy note are popups: the back key closes the note's
+// card only through its button, then the settings.
+TEST_F(MainScreenTest, TheBackKeyClosesTheSettingsButNotThePrivacyNote) {
+    engine().onInput = [] { input::BeginFrame(); };
+    ui().OnSettingsClicked();
+    engine().RunFrames(1);
+    ASSERT_TRUE(ui::Click(*Find("PrivacyButton").GetComponent<ui::Button>()));
+    EXPECT_TRUE(Shown("PolicyPopup"));
+    EXPECT_TRUE(Shown("SettingsScreen"));
+    input::PressKey(Key::Back);
+    engine().RunFrames(1);
+    EXPECT_TRUE(Shown("PolicyPopup"));
+    ASSERT_TRUE(ui::Click(*Find("OkButton").GetComponent<ui::Button>()));
+    EXPECT_FALSE(Shown("PolicyPopup"));
+    input::PressKey(Key::Back);
+    engine().RunFrames(1);
+    EXPECT_FALSE(Shown("SettingsScreen"));
+    EXPECT_FALSE(ui().IsSettingsScreenVisible());
+    // Nothing left to close: the back key changes nothing.
+    input::PressKey(Key::Back);
+    engine().RunFrames(1);
+    EXPECT_TRUE(Shown("MainScreen"));
 }
 
 }  // namespace
