@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/Autopilot.h"
+#include "app/SaveNotice.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
 #include "platform/loop/Engine.h"
@@ -87,6 +88,7 @@ void RegisterGameScenes(Engine& engine, const GameSetup& setup) {
     engine.RegisterScene(kStartupScene, [](Scene& scene) { BuildStartupScene(scene, kGameScene); });
     engine.RegisterScene(kGameScene, [game, setup](Scene& scene) {
         BuildGameScene(scene, game);
+        AddSaveNotice(scene);
         GameObject& object = scene.CreateGameObject("Player");
         if (setup.autopilot) {
             object.AddComponent<Autopilot>().rateAnswer = setup.rateAnswer;

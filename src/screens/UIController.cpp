@@ -87,8 +87,8 @@ void UIController::OnGameStartClicked() {
 }
 
 PopupController* UIController::SettingsPopups() const {
-    GameObject* settings = settingsScreen.get();
-    Popup* popup = settings ? settings->GetComponent<Popup>() : nullptr;
+    GameObject* screen = settingsScreen.get();
+    Popup* popup = screen ? screen->GetComponent<Popup>() : nullptr;
     if (!popup) {
         return nullptr;
     }

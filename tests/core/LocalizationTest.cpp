@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"DuplicateKey",
                 R"({"items": [{"key": "A", "value": "x"}, {"key": "A", "value": "y"}]})",
                 "/items/1/key"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LocalizationTest, AMissingFileFailsNamingIt) {
     try {

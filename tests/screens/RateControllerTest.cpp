@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, RateScheduleTest,
                                            Schedule{"StartedAtTwo", 2, 0, 2},
                                            Schedule{"StartedAtThree", 3, 0, 10},
                                            Schedule{"RemindedAtTwelve", 13, 12, 22}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RateControllerTest, ThePromptGrantsItsRewardAndLaterWaitsForTheNextSession) {
     EventRecorder<RateEvent, bool> opened, answered;
