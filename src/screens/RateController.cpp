@@ -5,7 +5,7 @@
 #include "core/GameLoop.h"
 #include "core/SessionController.h"
 #include "match/GameManager.h"
-#include "platform/links/Links.h"
+#include "platform/devices/Links.h"
 #include "platform/object/GameObject.h"
 #include "screens/RateEvent.h"
 #include "screens/RateScreen.h"

@@ -6,7 +6,7 @@
 #include "match/GameManager.h"
 #include "match/GameSceneFixture.h"
 #include "match/LevelSystem.h"
-#include "platform/links/Links.h"
+#include "platform/devices/Links.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/RateEvent.h"

@@ -11,7 +11,7 @@
 #include "platform/desktop/SdlInput.h"
 #include "platform/devices/AdOverlay.h"
 #include "platform/input/Input.h"
-#include "platform/links/Links.h"
+#include "platform/devices/Links.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/time/Time.h"

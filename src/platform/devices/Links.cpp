@@ -1,4 +1,4 @@
-#include "platform/links/Links.h"
+#include "platform/devices/Links.h"
 
 #include <algorithm>
 
