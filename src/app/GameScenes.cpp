@@ -13,7 +13,6 @@
 #include "screens/MainScreen.h"
 #include "screens/RateController.h"
 #include "screens/UIController.h"
-#include "services/SoundManager.h"
 
 namespace kivo::app {
 
@@ -28,7 +27,8 @@ class ScreenPose : public Component {
     std::string screen;
 
     void Update() override {
-        if (posed_) {
+        // Once the racers have reported to the standings.
+        if (posed_ || ++frames_ < 5) {
             return;
         }
         posed_ = true;
@@ -37,17 +37,20 @@ class ScreenPose : public Component {
         if (!main || !ui) {
             return;
         }
-        if (screen == "matchmaking") {
-            main->ChangeState(MainScreen::State::MatchmakingInProgress);
-        } else if (screen == "countdown") {
-            main->ChangeState(MainScreen::State::CountDown);
-        } else if (screen == "race") {
-            main->ChangeState(MainScreen::State::GameStarted);
-        } else if (screen == "settings") {
+        // The main screen's states in the order a level passes them.
+        using State = MainScreen::State;
+        const int steps = screen == "matchmaking" ? 1
+                          : screen == "countdown" ? 2
+                          : screen == "race"      ? 3
+                                                  : 0;
+        for (int i = 1; i <= steps; ++i) {
+            main->ChangeState(static_cast<State>(i));
+        }
+        if (steps > 0) {
+            return;
+        }
+        if (screen == "settings") {
             ui->OnSettingsClicked();
-            if (auto* sound = scene().FindObjectOfType<SoundManager>()) {
-                sound->OnOpenSettings();
-            }
         } else if (screen == "rate") {
             if (auto* rate = scene().FindObjectOfType<RateController>(true)) {
                 rate->ShowRatePrompt();
@@ -61,6 +64,7 @@ class ScreenPose : public Component {
 
   private:
     bool posed_ = false;
+    int frames_ = 0;
 };
 
 }  // namespace

@@ -134,6 +134,20 @@ Text& Localized(Scene& scene, GameObject& parent, const std::string& key, Vector
     return text;
 }
 
+// Shows the same text as `source` (a title's shade under it).
+class EchoText : public Component {
+  public:
+    Ref<Text> source;
+
+    void LateUpdate() override {
+        Text* from = source.get();
+        Text* to = GetComponent<Text>();
+        if (from && to) {
+            to->text = from->text;
+        }
+    }
+};
+
 // A text with a darker copy a little below it, for titles over the sky.
 Text& Headline(Scene& scene, GameObject& parent, const std::string& name, Vector2 anchor,
                Vector2 size, Vector2 offset, float fontSize, const Color& shade,
@@ -141,8 +155,8 @@ Text& Headline(Scene& scene, GameObject& parent, const std::string& name, Vector
     Text& back = Label(scene, parent, name + "Shade", anchor, size,
                        offset + Vector2(0, -fontSize * 0.07f), fontSize, shade);
     Text& front = Label(scene, parent, name, anchor, size, offset, fontSize, kWhite);
+    back.gameObject().AddComponent<EchoText>().source = &front;
     if (!key.empty()) {
-        back.gameObject().AddComponent<LocalizedLabel>().localization.key = key;
         front.gameObject().AddComponent<LocalizedLabel>().localization.key = key;
     }
     return front;
@@ -184,7 +198,9 @@ ui::Button& IconButton(Scene& scene, GameObject& parent, const std::string& name
     GameObject& object = Pinned(scene, parent, name, anchor, {size, size}, offset);
     ui::Button& button = RaisedButton(scene, object, kCard, Color::FromHex(0xd9d4f2),
                                       static_cast<int>(size * 0.5f) - 1);
-    Label(scene, object, "Icon", kCentre, {size, size}, {0, 4}, size * 0.55f, ink).text = glyph;
+    Text& icon = Label(scene, object, "Icon", kCentre, {size, size}, {0, 4}, size * 0.55f, ink);
+    icon.text = glyph;
+    icon.fontStyle = ui::FontStyle::Normal;  // the symbols are in the regular face
     return button;
 }
 
@@ -209,7 +225,7 @@ GameObject& PopupCard(Scene& scene, GameObject& popup, const std::string& titleK
                       Vector2 offset = {0, 0}) {
     GameObject& card = Pinned(scene, popup, "Card", kCentre, size, offset);
     Card(scene, card, kCard, 64, 16, true);
-    Localized(scene, card, titleKey, kTop, {size.x - 220, 130}, {0, -110}, 86);
+    Localized(scene, card, titleKey, kTop, {size.x - 320, 130}, {0, -110}, 86);
     return card;
 }
 
@@ -268,7 +284,10 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
     // Waiting: the name and the buttons.
     GameObject& waiting = Stretched(scene, mainScreen, "MatchmakingPart");
     main.matchmakingPart = &waiting;
-    Headline(scene, waiting, "Title", kTop, {900, 260}, {0, -430}, 230, kViolet).text = "KIVO";
+    Text& title = Headline(scene, waiting, "Title", kTop, {900, 260}, {0, -430}, 230,
+                           Color::FromHex(0x4b2fa8));
+    title.text = "KIVO";
+    title.color = kViolet;
     IconButton(scene, waiting, "SettingsButton", "⚙", kTopLeft, 150, {125, -150})
         .onClick.AddListener([&ui] { ui.OnSettingsClicked(); });
 
@@ -297,7 +316,9 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
         field.ActivateInputField();
     });
     field.textComponent = &Label(scene, nameField, "Text", kCentre, {500, 110}, {-20, 0}, 70);
-    Label(scene, nameField, "Pencil", kRight, {90, 90}, {-70, 0}, 60, kMutedInk).text = "✎";
+    Text& pencil = Label(scene, nameField, "Pencil", kRight, {90, 90}, {-70, 0}, 60, kMutedInk);
+    pencil.text = "✎";
+    pencil.fontStyle = ui::FontStyle::Normal;
     main.nameInputField = &field;
 
     ui::Button& play = TextButton(scene, mainScreen, "PlayButton", "play", kBottom, {580, 210},
@@ -339,7 +360,7 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     place.AddComponent<PlayerPositionView>().currentPositionText = &placeText;
 
     tips.AddComponent<GameControlTipsView>();
-    GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 420}, {0, 560});
+    GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 420}, {0, 280});
     Card(scene, panel, kCard.WithAlpha(0.92f), 64, 12);
     Localized(scene, panel, "tips_title", kTop, {820, 100}, {0, -80}, 64);
     Localized(scene, panel, "tips_text", kBottom, {800, 110}, {0, 80}, 44, kMutedInk).wrap = true;
@@ -350,7 +371,9 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     Fill(finger, kViolet).sprite = ui::shapes::Circle(128);
     finger.AddComponent<Sway>().amplitude = 250;
     GameObject& arrows = Pinned(scene, finger, "Arrows", kCentre, {130, 130}, {0, 0});
-    Label(scene, arrows, "Glyph", kCentre, {130, 130}, {0, 4}, 84, kWhite).text = "↔";
+    Text& glyph = Label(scene, arrows, "Glyph", kCentre, {130, 130}, {0, 4}, 84, kWhite);
+    glyph.text = "↔";
+    glyph.fontStyle = ui::FontStyle::Normal;
     arrows.AddComponent<RectTransformLockPosition>();
 }
 
@@ -359,7 +382,7 @@ SettingsScreen& BuildSettings(Scene& scene, GameObject& settings, UIController& 
                               PopupController& popups, Animator*& soundToggle) {
     Dim(scene, settings);
     GameObject& card = PopupCard(scene, settings, "settings_title", {880, 880});
-    IconButton(scene, card, "CloseButton", "✕", kTopRight, 130, {-95, -95})
+    IconButton(scene, card, "CloseButton", "✕", kTopRight, 120, {-80, -80})
         .onClick.AddListener([&ui] { ui.OnSettingsClicked(); });
     SettingsScreen& screen = settings.AddComponent<SettingsScreen>();
     screen.vibroOn = ui::shapes::Toggle(true, kGreen);
@@ -408,7 +431,7 @@ RateScreen& BuildRateScreen(Scene& scene, GameObject& rate) {
     Dim(scene, rate);
     GameObject& card = PopupCard(scene, rate, "rate_title", {900, 1160});
     RateScreen& screen = rate.AddComponent<RateScreen>();
-    screen.closeButton = &IconButton(scene, card, "CloseButton", "✕", kTopRight, 130, {-95, -95});
+    screen.closeButton = &IconButton(scene, card, "CloseButton", "✕", kTopRight, 120, {-80, -80});
     Localized(scene, card, "rate_text", kTop, {760, 150}, {0, -250}, 50, kMutedInk).wrap = true;
 
     GameObject& starsRow = Pinned(scene, card, "Stars", kTop, {800, 160}, {0, -440});

@@ -61,8 +61,9 @@ std::u32string DecodeUtf8(std::string_view text) {
 
 namespace {
 
-// The code points baked into every atlas: printable ASCII, Latin-1 and a few
-// typographic marks.
+// The code points baked into every atlas: printable ASCII, Latin-1, a few
+// typographic marks and the interface's symbols (arrows, star, check, gear,
+// pencil, cross).
 std::vector<int> AtlasCodepoints() {
     std::vector<int> cps;
     for (int c = 32; c <= 126; ++c) {
@@ -72,7 +73,7 @@ std::vector<int> AtlasCodepoints() {
         cps.push_back(c);
     }
     for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2212,
-                  0x2190, 0x2192, 0x2605, 0x2713, 0xFFFD}) {
+                  0x2190, 0x2192, 0x2194, 0x2605, 0x2699, 0x270E, 0x2713, 0x2715, 0xFFFD}) {
         cps.push_back(c);
     }
     return cps;

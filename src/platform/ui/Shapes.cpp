@@ -70,7 +70,7 @@ float StarDistance(Vector2 p, float r) {
     const float d = glm::length(q - (a + ab * t));
     // Inside when on the centre's side of the edge.
     const float side = (q.x - a.x) * ab.y - (q.y - a.y) * ab.x;
-    return side < 0 ? -d : d;
+    return side > 0 ? -d : d;
 }
 
 }  // namespace
