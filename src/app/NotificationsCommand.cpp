@@ -4,18 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/PrefsCommand.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LocalTime.h"
 #include "platform/base/Log.h"
-#include "platform/prefs/DataFolder.h"
-#include "platform/prefs/PreferencesStore.h"
 
 namespace kivo::app {
 
 namespace {
-
-constexpr int kUsageError = 2;
-constexpr int kStoreError = 1;
 
 std::string Quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -69,23 +65,15 @@ std::string FormatNotificationsJson(const std::vector<NotificationChannel>& chan
 
 int RunNotificationsCommand(const NotificationsOptions& options, std::FILE* out, std::FILE* err) {
     Log::SetQuiet(true);
-    std::optional<std::filesystem::path> folder;
-    try {
-        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(options.dataDir));
-    } catch (const DataFolderError& e) {
-        fmt::print(err, "kivo notifications: {}\n", e.what());
-        return kUsageError;
-    }
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
-    try {
-        if (auto store = folder ? PreferencesStore::OpenReadOnly(*folder) : nullptr) {
-            channels = LocalNotifications::Channels(*store);
-            scheduled = LocalNotifications::Scheduled(*store);
-        }
-    } catch (const PreferencesError& e) {
-        fmt::print(err, "kivo notifications: {}\n", e.what());
-        return kStoreError;
+    const int status =
+        ReadDataFolderStore("notifications", options.dataDir, err, [&](const PreferencesStore& s) {
+            channels = LocalNotifications::Channels(s);
+            scheduled = LocalNotifications::Scheduled(s);
+        });
+    if (status != 0) {
+        return status;
     }
     const int64_t now = Clock::UtcNowSeconds();
     fmt::print(out, "{}",

@@ -71,27 +71,36 @@ std::string FormatPrefsJson(const std::vector<PrefEntry>& entries) {
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err) {
-    Log::SetQuiet(true);
-    // Listing changes nothing: no folder is made, no file is moved aside.
+int ReadDataFolderStore(const char* command, const std::optional<std::string>& dataDir,
+                        std::FILE* err, const std::function<void(const PreferencesStore&)>& read) {
     std::optional<std::filesystem::path> folder;
     try {
-        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(options.dataDir));
+        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(dataDir));
     } catch (const DataFolderError& e) {
-        fmt::print(err, "kivo prefs: {}\n", e.what());
+        fmt::print(err, "kivo {}: {}\n", command, e.what());
         return kUsageError;
     }
-    std::vector<PrefEntry> entries;
     try {
         if (auto store = folder ? PreferencesStore::OpenReadOnly(*folder) : nullptr) {
-            entries = store->Entries();
+            read(*store);
         }
     } catch (const PreferencesError& e) {
-        fmt::print(err, "kivo prefs: {}\n", e.what());
+        fmt::print(err, "kivo {}: {}\n", command, e.what());
         return kStoreError;
     }
-    fmt::print(out, "{}", options.json ? FormatPrefsJson(entries) : FormatPrefsText(entries));
     return 0;
+}
+
+int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err) {
+    Log::SetQuiet(true);
+    std::vector<PrefEntry> entries;
+    const int status = ReadDataFolderStore(
+        "prefs", options.dataDir, err,
+        [&entries](const PreferencesStore& store) { entries = store.Entries(); });
+    if (status == 0) {
+        fmt::print(out, "{}", options.json ? FormatPrefsJson(entries) : FormatPrefsText(entries));
+    }
+    return status;
 }
 
 }  // namespace kivo::app

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/GameEventsSystem.h"
-#include "core/SystemTracker.h"
 #include "match/GameManager.h"
 #include "match/LevelSystem.h"
 #include "platform/base/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/time/Time.h"
 #include "services/AdsEvent.h"
 #include "services/AdsProvider.h"
+#include "services/AdsSceneFixture.h"
 #include "services/IAdsHolder.h"
 
 namespace kivo::testing {
@@ -52,47 +52,20 @@ struct FakeHolder : Component, IAdsHolder {
     AdsProvider* GetBanner() override { return banner; }
 };
 
-// The game manager's object with a level system, a holder of fake units and
-// the controller, started by one frame.
-class AdsControllerTest : public ::testing::Test {
+// A holder of fake units and the controller on the game manager's object.
+class AdsControllerTest : public AdsSceneTest {
   protected:
-    void SetUp() override {
-        SystemTracker::ClearAll();
-        Preferences::OpenInMemory();
-    }
-    void TearDown() override {
-        engine.reset();
-        SystemTracker::ClearAll();
-    }
-
     // `withUnits` false: the holder supplies no units at all.
     AdsController& Launch(int level, bool withUnits = true) {
-        Scene& scene = engine->scene();
-        {
-            Scene::ConstructionScope scope(scene);
-            GameObject& object = scene.CreateGameObject("GameManager");
-            GameManager& manager = object.AddComponent<GameManager>();
-            LevelSystem& levels = object.AddComponent<LevelSystem>();
-            manager.levelSystem = &levels;
+        return AdsSceneTest::Launch(level, [&](GameObject& object) {
             holder = &object.AddComponent<FakeHolder>();
             if (withUnits) {
                 holder->banner = &object.AddComponent<FakeUnit>();
                 holder->interstitial = &object.AddComponent<FakeUnit>();
                 holder->rewarded = &object.AddComponent<FakeUnit>();
             }
-            ads = &object.AddComponent<AdsController>();
-            configure(*ads);
-        }
-        SetLevel(level);
-        engine->RunFrames(1);
-        return *ads;
-    }
-    void SetLevel(int level) { GameManager::Instance()->levelSystem->SetCurrentLevel(level); }
-    void RunFor(float seconds) {
-        double end = Time::timeAsDouble() + seconds;
-        while (Time::timeAsDouble() < end - 1e-6) {
-            engine->Frame(Engine::kHeadlessFrameTime);
-        }
+            configure(object.AddComponent<AdsController>());
+        });
     }
     FakeUnit& interstitial() { return *holder->interstitial; }
     FakeUnit& rewarded() { return *holder->rewarded; }
@@ -101,19 +74,8 @@ class AdsControllerTest : public ::testing::Test {
     // What the rewarded unit raises while its video plays and when it closes.
     void Raise(AdsEvent event, AdsProvider* unit) { AdsBus::Instance().Raise(event, unit); }
 
-    // Records which rewarded callback ran.
-    std::vector<std::string> outcomes;
-    AdsController::Callback Completed() {
-        return [this] { outcomes.push_back("completed"); };
-    }
-    AdsController::Callback Skipped() {
-        return [this] { outcomes.push_back("skipped"); };
-    }
-
     std::function<void(AdsController&)> configure = [](AdsController&) {};
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     FakeHolder* holder = nullptr;
-    AdsController* ads = nullptr;
 };
 
 TEST_F(AdsControllerTest, StartUpInitialisesTheHolderAndAsksEachUnitForAnAd) {
@@ -135,9 +97,7 @@ TEST_F(AdsControllerTest, TheBannerFollowsBannerEnabledAndStaysHiddenAfterRemove
     };
     for (Case k : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(k.bannerEnabled);
-        TearDown();
-        SetUp();
-        engine = std::make_unique<Engine>();
+        Restart();
         configure = [k](AdsController& c) { c.settings.bannerEnabled = k.bannerEnabled; };
         AdsController& c = Launch(1);
         EXPECT_EQ(banner().showArguments, std::vector<bool>{k.shown});
@@ -166,9 +126,7 @@ TEST_F(AdsControllerTest, TheInterstitialGateByLevelSwitchAndReadiness) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TearDown();
-        SetUp();
-        engine = std::make_unique<Engine>();
+        Restart();
         configure = [k](AdsController& c) { c.settings.interstitialEnabled = k.suppressed; };
         AdsController& c = Launch(k.level);
         interstitial().ready = k.ready;
@@ -219,10 +177,7 @@ TEST_F(AdsControllerTest, TheRewardedFlowEndsInTheCallbackOfWhatTheUnitSignalled
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TearDown();
-        SetUp();
-        engine = std::make_unique<Engine>();
-        outcomes.clear();
+        Restart();
         AdsController& c = Launch(1);
         c.ShowRewardedVideo(Completed(), Skipped());
         EXPECT_EQ(rewarded().shows, 1);

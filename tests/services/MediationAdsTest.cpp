@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/GameEventsSystem.h"
-#include "core/SystemTracker.h"
 #include "match/GameManager.h"
 #include "match/LevelSystem.h"
 #include "platform/base/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/time/Time.h"
 #include "services/AdsController.h"
 #include "services/AdsEvent.h"
+#include "services/AdsSceneFixture.h"
 #include "services/MediationAdsHolder.h"
 #include "services/MediationBannerAds.h"
 #include "services/MediationInterstitialAds.h"
@@ -25,32 +25,24 @@ namespace {
 
 constexpr const char* kKey = "7d3e91ab";
 
-// The game manager's object with the mediation holder, its three units and
-// the ads controller over the SDK stand-in (answers after 1 s).
-class MediationAdsTest : public ::testing::Test {
+// The mediation holder, its three units and the ads controller on the game
+// manager's object, over the SDK stand-in (answers after 1 s).
+class MediationAdsTest : public AdsSceneTest {
   protected:
     void SetUp() override {
-        SystemTracker::ClearAll();
-        Preferences::OpenInMemory();
+        AdsSceneTest::SetUp();
         sdk.loadLatency = 1;
         sdk.interstitialSeconds = 5;
         sdk.rewardedVideoSeconds = 15;
     }
     void TearDown() override {
-        engine.reset();
-        SystemTracker::ClearAll();
+        AdsSceneTest::TearDown();
         AdMediation::Configure({});
     }
 
     AdsController& Launch(int level = 1) {
         AdMediation::Configure(sdk);
-        Scene& scene = engine->scene();
-        {
-            Scene::ConstructionScope scope(scene);
-            GameObject& object = scene.CreateGameObject("GameManager");
-            GameManager& manager = object.AddComponent<GameManager>();
-            LevelSystem& levels = object.AddComponent<LevelSystem>();
-            manager.levelSystem = &levels;
+        return AdsSceneTest::Launch(level, [&](GameObject& object) {
             holder = &object.AddComponent<MediationAdsHolder>();
             holder->settings.ANDROID_APP_ID = appKey;
             holder->settings.ANDROID_BANNER_ID = "banner-id";
@@ -59,32 +51,15 @@ class MediationAdsTest : public ::testing::Test {
             object.AddComponent<MediationBannerAds>();
             object.AddComponent<MediationInterstitialAds>();
             object.AddComponent<MediationRewardedVideoAds>();
-            ads = &object.AddComponent<AdsController>();
-            ads->settings.bannerEnabled = bannerEnabled;
-        }
-        GameManager::Instance()->levelSystem->SetCurrentLevel(level);
-        engine->RunFrames(1);
-        return *ads;
+            object.AddComponent<AdsController>().settings.bannerEnabled = bannerEnabled;
+        });
     }
-    void RunFor(float seconds) {
-        double end = Time::timeAsDouble() + seconds;
-        while (Time::timeAsDouble() < end - 1e-6) {
-            engine->Frame(Engine::kHeadlessFrameTime);
-        }
-    }
-
-    std::vector<std::string> outcomes;
-    void ShowRewarded() {
-        ads->ShowRewardedVideo([this] { outcomes.push_back("completed"); },
-                               [this] { outcomes.push_back("skipped"); });
-    }
+    void ShowRewarded() { ads->ShowRewardedVideo(Completed(), Skipped()); }
 
     AdMediationSettings sdk;
     std::string appKey = kKey;
     bool bannerEnabled = true;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     MediationAdsHolder* holder = nullptr;
-    AdsController* ads = nullptr;
 };
 
 TEST_F(MediationAdsTest, TheHolderInitialisesTheSdkAndEachUnitWithItsIdentifier) {
@@ -110,9 +85,7 @@ TEST_F(MediationAdsTest, WithoutAUnitComponentTheHolderHasNone) {
 TEST_F(MediationAdsTest, TheBannerIsShownAtTheBottomOnlyWhenBannerEnabled) {
     for (bool enabled : {true, false}) {
         SCOPED_TRACE(enabled);
-        TearDown();
-        SetUp();
-        engine = std::make_unique<Engine>();
+        Restart();
         bannerEnabled = enabled;
         Launch();
         EXPECT_FALSE(AdMediation::banner().visible) << "not loaded yet";
@@ -172,10 +145,7 @@ TEST_F(MediationAdsTest, RewardedOutcomesThroughTheSdk) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TearDown();
-        SetUp();
-        engine = std::make_unique<Engine>();
-        outcomes.clear();
+        Restart();
         sdk.viewer = k.viewer;
         sdk.fills = k.fills;
         LogCapture log;
