@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/assets/Assets.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
 #include "support/TempFolder.h"
@@ -161,6 +162,31 @@ TEST(SimCommandTest, ADataFolderInUseIsRefusedNamingItsHolder) {
         EXPECT_FALSE(std::filesystem::exists(data / PreferencesStore::kFileName));
     }
     DataFolderLock again(data.path());
+}
+
+}  // namespace
+}  // namespace kivo::app
+
+namespace kivo::app {
+namespace {
+
+// The game's content with a broken localization file: the start-up stops with
+// the file and the JSON path of the fault, and the run fails at once.
+TEST(SimCommandTest, ABrokenLocalizationFileStopsTheStartNamingFileAndPath) {
+    kivo::testing::TempFolder content;
+    std::filesystem::copy(Assets::Root(), content.path(), std::filesystem::copy_options::recursive);
+    kivo::testing::WriteFile(content / "Localization/eng.json", R"({"items": [{"key": "play"}]})");
+    setenv("KIVO_ASSETS_DIR", content.path().c_str(), 1);
+    kivo::testing::TempFolder data;
+    SimOptions options;
+    options.levels = 1;
+    options.dataDir = data.path().string();
+    const SimRun run = RunSimCommandCaught(options);
+    unsetenv("KIVO_ASSETS_DIR");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("kivo sim: Localization/eng.json: /items/0: missing value"),
+              std::string::npos)
+        << run.err;
 }
 
 }  // namespace
