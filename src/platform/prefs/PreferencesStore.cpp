@@ -221,11 +221,12 @@ int PreferencesStore::Impl::PragmaInt(const char* sql, int* out) const {
     return rc;
 }
 
-// Checks an existing file without writing to it: a quick check of its pages,
+// Checks an existing file without writing to it: an integrity check (the file
+// is small; a quick check misses rows out of key order, which lookups miss),
 // then that it is one of ours (or empty) with the prefs table as we create it.
 std::optional<OpenFailure> PreferencesStore::Impl::Validate(bool* needsSchema) const {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
     }
@@ -237,7 +238,7 @@ std::optional<OpenFailure> PreferencesStore::Impl::Validate(bool* needsSchema) c
     }
     if (check != "ok") {
         std::replace(check.begin(), check.end(), '\n', ' ');
-        return OpenFailure{true, "quick check failed: " + check};
+        return OpenFailure{true, "integrity check failed: " + check};
     }
 
     int applicationId = 0, objects = 0, version = 0, tables = 0;

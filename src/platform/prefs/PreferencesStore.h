@@ -54,7 +54,7 @@ class PreferencesStore {
     static constexpr int kSafetyCheckpointFrames = 10000;
 
     // Opens folder/prefs.db, creating it when missing. A file that cannot be
-    // opened as a store or is damaged (not a database, failing its quick check,
+    // opened as a store or is damaged (not a database, failing its integrity check,
     // another schema) is renamed to "prefs.db.corrupt-<UTC time>" together with
     // its log files, reported with Log::Error, and a fresh store is created.
     // Throws PreferencesError when no store can be opened in the folder, or

@@ -171,6 +171,26 @@ TEST_F(PreferencesStoreTest, DamagedFileIsMovedAsideAndReplaced) {
                  "CREATE TABLE prefs(key INTEGER, type INTEGER, value INTEGER); "
                  "PRAGMA application_id = 1263097423; PRAGMA user_version = 1;");
          }},
+        // Found by fuzzing: pages that pass the quick check, rows out of key
+        // order (the table's pages swapped with another's), which lookups miss.
+        {"rows out of key order",
+         [&] {
+             Sql(file,
+                 "CREATE TABLE prefs("
+                 "  key TEXT PRIMARY KEY NOT NULL,"
+                 "  type TEXT NOT NULL,"
+                 "  value NOT NULL,"
+                 "  CHECK ((type = 'int' AND typeof(value) = 'integer')"
+                 "      OR (type = 'float' AND typeof(value) = 'real')"
+                 "      OR (type = 'string' AND typeof(value) = 'text'))"
+                 ") WITHOUT ROWID;"
+                 "CREATE TABLE other(key TEXT NOT NULL, type TEXT NOT NULL, value NOT NULL,"
+                 "  PRIMARY KEY(key DESC)) WITHOUT ROWID;"
+                 "INSERT INTO other VALUES ('a', 'int', 1), ('b', 'int', 2), ('c', 'int', 3);"
+                 "PRAGMA application_id = 1263097423; PRAGMA user_version = 1;"
+                 "PRAGMA writable_schema = 1;"
+                 "UPDATE sqlite_schema SET rootpage = CASE name WHEN 'prefs' THEN 3 ELSE 2 END;");
+         }},
         {"damaged page",
          [&] {
              {
