@@ -218,6 +218,16 @@ bool Autopilot::Menu() {
         Tap(ButtonNamed(result, "ContinueButton"));
         return true;
     }
+    if (main->state() == MainScreen::State::WaitingToStartMatchmaking) {
+        GameObject* storeButton = main->storeButtonHandler.get();
+        storeVisit_.enabled = storeVisit_.enabled && visitStore;
+        const StoreVisit::Step step = storeVisit_.Next(
+            storeButton ? storeButton->GetComponent<ui::Button>() : nullptr, ui->storeScreen.get());
+        if (step.busy) {
+            Tap(step.tap);
+            return true;
+        }
+    }
     if (main->state() == MainScreen::State::WaitingToStartMatchmaking &&
         main->gameObject().activeInHierarchy() &&
         Time::frameCount() + 2 >= readyFrame_ + playDelayFrames) {

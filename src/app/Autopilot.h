@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameScenes.h"
+#include "app/StoreVisit.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
@@ -27,7 +28,8 @@ namespace kivo::app {
 // down on the button's middle, up the next frame): the rate prompt by
 // rateAnswer, any popup, the result screen's continue, and play
 // playDelayFrames after the level became ready (the scene's start, or the
-// result screen of the level before).
+// result screen of the level before). Before play, with visitStore, it buys
+// the coin characters its coins pay for in the store (StoreVisit).
 //
 // It decides in LateUpdate, once the frame's updates and routines are done,
 // so the touch it injects is applied by the next frame's input (before that
@@ -36,9 +38,11 @@ class Autopilot : public Component {
   public:
     RateAnswer rateAnswer = RateAnswer::Later;
     int playDelayFrames = 30;
+    bool visitStore = true;
 
     int playPresses() const { return playPresses_; }
     int rateAnswers() const { return rateAnswers_; }
+    int storePurchases() const { return storeVisit_.purchases(); }
 
     void Start() override;
     void LateUpdate() override;
@@ -56,6 +60,7 @@ class Autopilot : public Component {
     Vector2 tapAt_{0, 0};
     int playPresses_ = 0;
     int rateAnswers_ = 0;
+    StoreVisit storeVisit_;
 
     static constexpr int kDecisionFrames = 8;
 

@@ -68,7 +68,8 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--seed", choice.seed, "Seed of the random generator")->check(kSeedValue);
     command->add_option("--scene", choice.scene,
                         "Scene to show: Game (the default), Screen/<main|matchmaking|countdown|"
-                        "race|settings|rate|dev> (the game with that screen open), Demo, Skins, "
+                        "race|settings|rate|dev|store|store/<page>> (the game with that screen "
+                        "open), Demo, Skins, "
                         "Skins/Run, Skins/Win, Skins/Opening, Course/<block> (a block of "
                         "assets/course/blocks)");
     command->add_flag("--autopilot", choice.autopilot,
@@ -161,6 +162,9 @@ int RunCli(int argc, char** argv) {
             CLI::ignore_case))
         ->type_name("watch|skip|none");
     AddRateOption(sim, simOptions.rateAnswer);
+    sim->add_flag("!--no-store", simOptions.visitStore,
+                  "The autopilot stays out of the store (it buys the coin characters it can "
+                  "afford by default)");
 
     try {
         app.parse(argc, argv);

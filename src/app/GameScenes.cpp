@@ -8,18 +8,46 @@
 #include "match/GameManager.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PagedScrollView.h"
 #include "scene/GameSceneBuilder.h"
 #include "scene/ScreenLayout.h"
 #include "screens/MainScreen.h"
 #include "screens/RateController.h"
 #include "screens/UIController.h"
+#include "store/StoreController.h"
+#include "store/StoreItemView.h"
+#include "store/StoreItemsGroupView.h"
+#include "store/StoreView.h"
 
 namespace kivo::app {
 
 namespace {
 
-constexpr const char* kScreens[] = {"main",     "matchmaking", "countdown", "race",
-                                    "settings", "rate",        "dev",       nullptr};
+constexpr const char* kScreens[] = {"main", "matchmaking", "countdown", "race", "settings",
+                                    "rate", "dev",         "store",     nullptr};
+// "store/<page>": the store turned to a page.
+constexpr const char* kStorePagePrefix = "store/";
+
+// Turns the open store to `page`; on a level page it taps the character in
+// progress, so the large view shows how far it is.
+void TurnStoreTo(StoreView& view, int page) {
+    if (!view.snap || page < 0 || static_cast<size_t>(page) >= view.storeViewGroupsObjects.size()) {
+        return;
+    }
+    view.snap->GoToPage(page, false);
+    StoreController* store = GameManager::Instance()->GetStoreController();
+    CharacterType type;
+    float progress;
+    store->GetCurrentCharacterProgress(store->GetCurrentLevel(), type, progress);
+    auto* group =
+        view.storeViewGroupsObjects[static_cast<size_t>(page)]->GetComponent<StoreItemsGroupView>();
+    if (auto* cell = dynamic_cast<StoreItemView*>(group ? group->Find(type) : nullptr)) {
+        if (ui::Button* button = cell->button.get()) {
+            ui::Click(*button);
+        }
+    }
+}
 
 // Opens one screen of the game in a known state before the first frame.
 class ScreenPose : public Component {
@@ -27,8 +55,18 @@ class ScreenPose : public Component {
     std::string screen;
 
     void Update() override {
+        if (posed_) {
+            // The store builds itself in its first frame; then it can turn.
+            if (storePage_ >= 0) {
+                if (auto* view = scene().FindObjectOfType<StoreView>()) {
+                    TurnStoreTo(*view, storePage_);
+                }
+                storePage_ = -1;
+            }
+            return;
+        }
         // Once the racers have reported to the standings.
-        if (posed_ || ++frames_ < 5) {
+        if (++frames_ < 5) {
             return;
         }
         posed_ = true;
@@ -59,12 +97,18 @@ class ScreenPose : public Component {
             if (GameObject* dev = ui->devScreen.get()) {
                 dev->SetActive(true);
             }
+        } else if (screen == "store" || screen.rfind(kStorePagePrefix, 0) == 0) {
+            ui->ShowStoreScreen();
+            if (screen != "store") {
+                storePage_ = std::stoi(screen.substr(std::string(kStorePagePrefix).size()));
+            }
         }
     }
 
   private:
     bool posed_ = false;
     int frames_ = 0;
+    int storePage_ = -1;
 };
 
 }  // namespace
@@ -79,9 +123,14 @@ void RegisterGameScenes(Engine& engine, const GameSetup& setup) {
         for (const char* const* s = kScreens; *s; ++s) {
             known = known || setup.screen == *s;
         }
+        const std::string page =
+            setup.screen.rfind(kStorePagePrefix, 0) == 0 ? setup.screen.substr(6) : "";
+        known = known || (!page.empty() && page.size() <= 2 &&
+                          page.find_first_not_of("0123456789") == std::string::npos);
         if (!known) {
             throw std::invalid_argument("no screen \"" + setup.screen +
                                         "\" (main, matchmaking, countdown, race, settings, rate, "
+                                        "store, store/<page>, "
                                         "dev)");
         }
     }
@@ -95,7 +144,9 @@ void RegisterGameScenes(Engine& engine, const GameSetup& setup) {
         AddSaveNotice(scene);
         GameObject& object = scene.CreateGameObject("Player");
         if (setup.autopilot) {
-            object.AddComponent<Autopilot>().rateAnswer = setup.rateAnswer;
+            Autopilot& autopilot = object.AddComponent<Autopilot>();
+            autopilot.rateAnswer = setup.rateAnswer;
+            autopilot.visitStore = setup.visitStore;
         }
         if (!setup.screen.empty()) {
             object.AddComponent<ScreenPose>().screen = setup.screen;

@@ -24,6 +24,8 @@ struct GameSetup {
     // prompt, popups and the result screen.
     bool autopilot = false;
     RateAnswer rateAnswer = RateAnswer::Later;
+    // The autopilot buys the coin characters it can afford in the store.
+    bool visitStore = true;
     // A screen to open once the game scene runs (main, matchmaking,
     // countdown, race, settings, rate, dev); empty for none.
     std::string screen;

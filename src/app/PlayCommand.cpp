@@ -7,7 +7,6 @@
 #include "app/CourseScene.h"
 #include "app/DemoScene.h"
 #include "app/SkinsScene.h"
-#include "app/StoreScene.h"
 #include "characters/SkinCatalogue.h"
 #include "core/GameDataRepository.h"
 #include "core/LevelData.h"
@@ -54,7 +53,7 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     }
     RegisterGameScenes(engine, setup);
     const bool game = choice.scene.empty() || choice.scene == kGameScene || pose;
-    if (choice.level && (game || choice.scene.rfind(kStoreScene, 0) == 0)) {
+    if (choice.level && game) {
         GameDataRepository<LevelSystemEvent>::SaveInt(LevelSystemEvent::CurrentLevel, level);
     }
     engine.RegisterScene(kDemoScene, [level](Scene& scene) { BuildDemoScene(scene, level); });
@@ -62,11 +61,6 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     for (const char* state : {"Run", "Win", "Opening"}) {
         engine.RegisterScene(std::string(kSkinsScene) + "/" + state,
                              [state](Scene& scene) { BuildSkinsScene(scene, state); });
-    }
-    engine.RegisterScene(kStoreScene, [](Scene& scene) { BuildStoreScene(scene, -1); });
-    if (choice.scene.rfind(std::string(kStoreScene) + "/", 0) == 0) {
-        const int page = std::stoi(choice.scene.substr(std::string(kStoreScene).size() + 1));
-        engine.RegisterScene(choice.scene, [page](Scene& scene) { BuildStoreScene(scene, page); });
     }
     if (choice.scene.rfind(kCourseScenePrefix, 0) == 0) {
         const std::string block = choice.scene.substr(std::string(kCourseScenePrefix).size());

@@ -119,6 +119,16 @@ float BotProgress(const GameManager& manager) {
     return count ? sum / static_cast<float>(count) : 0;
 }
 
+// Adds the characters open now that `seen` does not hold yet, at `level`.
+void NoteOpenings(std::set<CharacterType>& seen, std::vector<std::pair<CharacterType, int>>& opened,
+                  int level) {
+    for (CharacterType type : StoreController::GetCharacterTypes()) {
+        if (StoreController::IsOpenned(type) && seen.insert(type).second) {
+            opened.emplace_back(type, level);
+        }
+    }
+}
+
 int CharactersOpen() {
     int open = 0;
     for (CharacterType type : EnumValues<CharacterType>()) {
@@ -149,6 +159,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         GameSetup setup;
         setup.autopilot = true;
         setup.rateAnswer = options.rateAnswer;
+        setup.visitStore = options.visitStore;
         setup.scriptAds = [ads = options.ads](AdMediationSettings& sdk) {
             sdk.fills.clear();
             sdk.fillRate = ads == SimAds::None ? 0.0f : 1.0f;
@@ -174,6 +185,10 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         SimProbe& probe = engine.scene().CreateGameObject("Sim").AddComponent<SimProbe>();
         probe.player = player;
         probe.Listen();
+        // What was open before the run is not news.
+        std::set<CharacterType> seen;
+        std::vector<std::pair<CharacterType, int>> ignored;
+        NoteOpenings(seen, ignored, 0);
         int continues = 0;
         GameEventsSystem<GameLoopEvent, bool>::Instance().Subscribe(
             GameLoopEvent::ContinueGame,
@@ -187,6 +202,8 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
                 throw std::runtime_error("play was not pressed");
             }
             result.level = manager->GetCurrentLevel();
+            // Bought in the store before play.
+            NoteOpenings(seen, summary.opened, result.level);
             const int coinsAtStart = manager->Coins();
             probe.StartLevel();
             if (!engine.RunUntil([&] { return main->state() == State::GameStarted; },
@@ -221,6 +238,8 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
                 !engine.RunUntil([&] { return continues > continuesBefore; }, kResultsSeconds)) {
                 throw std::runtime_error("the result screen was not answered");
             }
+            // Reached by the level just completed.
+            NoteOpenings(seen, summary.opened, manager->GetCurrentLevel());
             summary.levels.push_back(result);
             summary.levelsWon += result.won ? 1 : 0;
             if (onLevel) {
@@ -235,6 +254,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         summary.charactersOpen = CharactersOpen();
         summary.playPresses = autopilot->playPresses();
         summary.rateAnswers = autopilot->rateAnswers();
+        summary.storePurchases = autopilot->storePurchases();
         summary.gameSeconds = Time::timeAsDouble();
         summary.interstitials = AdMediation::stats().interstitialsShown;
         summary.rewardedVideos = AdMediation::stats().rewardedVideosShown;
@@ -246,6 +266,23 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
 }
 
 namespace {
+
+// "Egg_Brown at level 9, Banana at level 12", or "none".
+std::string OpenedText(const std::vector<std::pair<CharacterType, int>>& opened) {
+    std::string text;
+    for (const auto& [type, level] : opened) {
+        text += fmt::format("{}{} at level {}", text.empty() ? "" : ", ", EnumName(type), level);
+    }
+    return text.empty() ? "none" : text;
+}
+
+nlohmann::ordered_json OpenedJson(const std::vector<std::pair<CharacterType, int>>& opened) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& [type, level] : opened) {
+        list.push_back({{"character", EnumName(type)}, {"level", level}});
+    }
+    return list;
+}
 
 std::string LevelLine(const SimLevel& l) {
     return fmt::format(
@@ -341,6 +378,8 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"levelsWon", summary.levelsWon},
                                         {"coins", summary.coins},
                                         {"charactersOpen", summary.charactersOpen},
+                                        {"opened", OpenedJson(summary.opened)},
+                                        {"storePurchases", summary.storePurchases},
                                         {"currentLevel", summary.currentLevel},
                                         {"playPresses", summary.playPresses},
                                         {"rateAnswers", summary.rateAnswers},
@@ -358,14 +397,14 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
         fmt::print(out, "{}\n", doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } else {
         fmt::print(out,
-                   "won {} of {} levels  coins {}  characters open {}  play pressed {}  "
-                   "rate prompts answered {}  game time {:.1f} s  "
+                   "won {} of {} levels  coins {}  characters open {} (opened: {}; bought {})  "
+                   "play pressed {}  rate prompts answered {}  game time {:.1f} s  "
                    "wall time {:.2f} s  speed {:.0f} game s per wall s  interstitials {}  "
                    "rewarded videos {}\n",
                    summary.levelsWon, summary.levels.size(), summary.coins, summary.charactersOpen,
-                   summary.playPresses, summary.rateAnswers, summary.gameSeconds,
-                   summary.wallSeconds, summary.speed(), summary.interstitials,
-                   summary.rewardedVideos);
+                   OpenedText(summary.opened), summary.storePurchases, summary.playPresses,
+                   summary.rateAnswers, summary.gameSeconds, summary.wallSeconds, summary.speed(),
+                   summary.interstitials, summary.rewardedVideos);
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",
                        kept.level, kept.coins);

@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "core/CharacterType.h"
 
 namespace kivo::app {
 
@@ -25,6 +27,8 @@ struct SimOptions {
     bool json = false;
     SimAds ads = SimAds::Watch;
     RateAnswer rateAnswer = RateAnswer::Later;
+    // The autopilot buys coin characters in the store when it can afford one.
+    bool visitStore = true;
     // A race that has not finished after this much game time stops the run.
     float maxRaceSeconds = 240;
 };
@@ -51,6 +55,11 @@ struct SimSummary {
     int levelsWon = 0;
     int coins = 0;  // the balance at the end
     int charactersOpen = 0;
+    // The characters that opened during the run, in order, each with the
+    // current level when it opened (a level character at its threshold, a
+    // bought one at the level the store was visited before).
+    std::vector<std::pair<CharacterType, int>> opened;
+    int storePurchases = 0;
     int currentLevel = 0;
     // Taps on the main screen's play button, and answers to the rate prompt.
     int playPresses = 0;

@@ -234,7 +234,7 @@ StoreScreenParts BuildStoreScreen(Scene& scene, GameObject& screen,
     back.targetGraphic = back.GetComponent<ui::Image>();
     Label(Pinned(back.gameObject(), "Arrow", {0.5f, 0.5f}, {150, 130}, {-4, 4}), "<", 96, kInk);
     parts.backButton = &back.gameObject();
-    Label(Pinned(screen, "Title", {0.5f, 1}, {600, 130}, {0, -110}), "Skins", 100, kInk);
+    Label(Pinned(screen, "Title", {0.5f, 1}, {500, 130}, {-150, -110}), "Skins", 100, kInk);
 
     StoreView& view = screen.AddComponent<StoreView>();
     view.backButton = &back;

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "core/CharacterType.h"
 #include "platform/assets/Assets.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
@@ -109,6 +110,57 @@ TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {
     EXPECT_NE(lines[0].find(" coins "), std::string::npos);
     EXPECT_EQ(lines[1].rfind("won 1 of 1 levels  coins ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("game s per wall s"), std::string::npos);
+}
+
+// With coins for two characters at level 3, the autopilot buys both in the
+// store before play (selecting the last), and level 4 opens the first level
+// character; kept out of the store, it buys nothing.
+TEST(SimCommandTest, TheAutopilotBuysWhatItsCoinsPayForAndTheSummaryListsTheOpenings) {
+    for (const bool visitStore : {true, false}) {
+        SCOPED_TRACE(visitStore);
+        TempFolder data;
+        {
+            auto store = PreferencesStore::Open(data.path());
+            store->SetInt("CoinsCount", 1500);  // 700 + 750 for the first two
+            store->SetInt("CurrentLevel", 3);
+        }
+        SimOptions options;
+        options.levels = 2;
+        options.seed = 3;
+        options.dataDir = data.path().string();
+        options.json = true;
+        options.visitStore = visitStore;
+        const SimRun run = RunSimCommandCaught(options);
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        const auto doc = nlohmann::json::parse(run.out);
+        const auto& summary = doc.at("summary");
+        int earned = 0;
+        for (const auto& level : doc.at("levels")) {
+            earned += level.at("coins").get<int>();
+        }
+        const auto& opened = summary.at("opened");
+        SCOPED_TRACE(opened.dump());
+        const auto reopened = PreferencesStore::OpenReadOnly(data.path());
+        if (visitStore) {
+            EXPECT_EQ(summary.at("storePurchases"), 2);
+            ASSERT_EQ(opened.size(), 3u);
+            for (int i : {0, 1}) {
+                EXPECT_EQ(opened[i].at("level"), 3);
+                EXPECT_EQ(reopened->GetInt(opened[i].at("character").get<std::string>(), 0), 1);
+            }
+            // The last one bought is the one the player races with.
+            const std::string last = opened[1].at("character");
+            EXPECT_EQ(reopened->GetInt("LastSelectedCharacter", -1),
+                      static_cast<int>(*EnumParse<CharacterType>(last)));
+            EXPECT_EQ(summary.at("coins"), 1500 - 700 - 750 + earned);
+        } else {
+            EXPECT_EQ(summary.at("storePurchases"), 0);
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(summary.at("coins"), 1500 + earned);
+            EXPECT_EQ(reopened->GetInt("LastSelectedCharacter", 0), 0);
+        }
+        EXPECT_EQ(opened.back(), (nlohmann::json{{"character", "Pepper_Yellow"}, {"level", 4}}));
+    }
 }
 
 TEST(SimCommandTest, AnUnusableDataFolderIsAUsageError) {

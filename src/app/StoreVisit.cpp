@@ -1,0 +1,117 @@
+#include "app/StoreVisit.h"
+
+#include <vector>
+
+#include "match/GameManager.h"
+#include "platform/base/Log.h"
+#include "platform/object/GameObject.h"
+#include "platform/ui/Button.h"
+#include "store/StoreController.h"
+#include "store/StoreItemView.h"
+#include "store/StoreItemsGroupView.h"
+#include "store/StoreView.h"
+
+namespace kivo::app {
+
+namespace {
+
+// Frames a step may wait for the screen to answer before the visit is given up.
+constexpr int kPatienceFrames = 30;
+
+bool Shown(const GameObject* o) {
+    return o && o->activeInHierarchy();
+}
+
+bool Pressable(ui::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->IsInteractable();
+}
+
+ui::Button* Named(GameObject& root, const char* name) {
+    for (ui::Button* button : root.GetComponentsInChildren<ui::Button>()) {
+        if (button->gameObject().name == name) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+ui::Button* CellButton(StoreView& view, CharacterType type) {
+    for (const Ref<GameObject>& page : view.storeViewGroupsObjects) {
+        auto* group = page ? page->GetComponent<StoreItemsGroupView>() : nullptr;
+        if (auto* cell = dynamic_cast<StoreItemView*>(group ? group->Find(type) : nullptr)) {
+            return cell->button.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+StoreVisit::Step StoreVisit::Abandon() {
+    Log::Warning("The autopilot gives up its visit to the store");
+    phase_ = Phase::Idle;
+    enabled = false;
+    return {};
+}
+
+StoreVisit::Step StoreVisit::Next(ui::Button* storeButton, GameObject* storeScreen) {
+    GameManager* manager = GameManager::Instance();
+    StoreController* store = manager ? manager->GetStoreController() : nullptr;
+    StoreView* view = storeScreen ? storeScreen->GetComponent<StoreView>() : nullptr;
+    if (!store || !view) {
+        return {};
+    }
+    // A step that the screen does not answer in time ends the visits.
+    if (phase_ != Phase::Idle && ++waitedFrames_ > kPatienceFrames) {
+        return Abandon();
+    }
+    switch (phase_) {
+        case Phase::Idle:
+            if (!enabled || Shown(storeScreen) || !Pressable(storeButton) ||
+                !store->CanOpenCharacterForCoins(manager->Coins())) {
+                return {};
+            }
+            phase_ = Phase::Entering;
+            waitedFrames_ = 0;
+            return {true, storeButton};
+        case Phase::Entering:
+            // The screen builds itself in its first frame.
+            if (!Shown(storeScreen) || !view->selectedCharacterView() ||
+                !Pressable(view->openRandomButton.get())) {
+                return {true, nullptr};
+            }
+            bought_ = store->GetLastSelectedCharacter();
+            phase_ = Phase::Buying;
+            waitedFrames_ = 0;
+            return {true, view->openRandomButton.get()};
+        case Phase::Buying: {
+            const CharacterType selected = store->GetLastSelectedCharacter();
+            if (selected == bought_) {
+                return {true, nullptr};
+            }
+            bought_ = selected;
+            ++purchases_;
+            phase_ = Phase::Selecting;
+            waitedFrames_ = 0;
+            return {true, CellButton(*view, bought_)};
+        }
+        case Phase::Selecting: {
+            ui::Button* back = Named(*storeScreen, "BackButton");
+            if (!Pressable(back)) {
+                return Abandon();
+            }
+            phase_ = Phase::Leaving;
+            waitedFrames_ = 0;
+            return {true, back};
+        }
+        case Phase::Leaving:
+            if (Shown(storeScreen)) {
+                return {true, nullptr};
+            }
+            phase_ = Phase::Idle;
+            return {};
+    }
+    return {};
+}
+
+}  // namespace kivo::app
