@@ -16,6 +16,7 @@
 #include "core/StartupManager.h"
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
+#include "match/RunCounters.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/devices/AdMediation.h"
@@ -129,6 +130,42 @@ void NoteOpenings(std::set<CharacterType>& seen, std::vector<std::pair<Character
     }
 }
 
+// FNV-1a over the bytes of plain values.
+class Digest {
+  public:
+    template <typename T>
+    Digest& Add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof value; ++i) {
+            hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
+        }
+        return *this;
+    }
+    uint64_t value() const { return hash_; }
+
+  private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+uint64_t LevelDigest(const GameManager& manager, const SimLevel& level) {
+    Digest digest;
+    digest.Add(level.level).Add(level.won).Add(level.place).Add(level.racers);
+    digest.Add(level.deaths).Add(level.coins);
+    for (const auto& entry : manager.standings()) {
+        const Character* c = entry.character.get();
+        digest.Add(entry.distance);
+        if (c) {
+            const Vector3 p = c->transform().position();
+            digest.Add(EnumInt(c->GetCharacterType()))
+                .Add(c->IsActive())
+                .Add(p.x)
+                .Add(p.y)
+                .Add(p.z);
+        }
+    }
+    return digest.value();
+}
+
 int CharactersOpen() {
     int open = 0;
     for (CharacterType type : EnumValues<CharacterType>()) {
@@ -149,6 +186,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         Random::InitState(*options.seed);
     }
     SystemTracker::ClearAll();
+    ResetRunCounters();
     input::Reset();
     input::SetScreenSize(kScreenWidth, kScreenHeight);
 
@@ -232,6 +270,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             result.botRespawns = probe.botRespawns;
             result.botsFinished = static_cast<int>(probe.botsFinished.size());
             result.coins = manager->Coins() - coinsAtStart;
+            result.digest = LevelDigest(*manager, result);
             // The autopilot continues from the result screen to the next level.
             const int continuesBefore = continues;
             if (result.won &&
@@ -309,7 +348,8 @@ nlohmann::ordered_json LevelJson(const SimLevel& l) {
             {"botDeaths", l.botDeaths},
             {"botRespawns", l.botRespawns},
             {"botsFinished", l.botsFinished},
-            {"botProgress", Rounded(l.botProgress)}};
+            {"botProgress", Rounded(l.botProgress)},
+            {"digest", fmt::format("{:016x}", l.digest)}};
 }
 
 // What the data folder keeps after a run whose progress was not all saved.

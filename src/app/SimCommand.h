@@ -48,6 +48,10 @@ struct SimLevel {
     int botsFinished = 0;
     // How far along the course the bots got, on average (0 to 1).
     float botProgress = 0;
+    // A hash of how the level ended: the player's place, deaths and coins,
+    // and each runner's look, distance and position in the standings. The
+    // same seed over the same preferences gives the same digests.
+    uint64_t digest = 0;
 };
 
 struct SimSummary {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -86,6 +89,43 @@ TEST(SimCommandTest, TenLevelsAreRacedAndWonWithBotsThatRaceDieAndRespawn) {
     auto store = PreferencesStore::Open(data.path());
     EXPECT_EQ(store->GetInt("CurrentLevel", 0), 11);
     EXPECT_EQ(store->GetInt("CoinsCount", -1), summary.at("coins").get<int>());
+}
+
+// Three seeded levels end alike, to the position of every runner, in two runs
+// in this process and in a run of the executable.
+TEST(SimCommandTest, ASeededRunEndsItsLevelsAlikeInThisProcessAndInAFreshOne) {
+    SimOptions options;
+    options.levels = 3;
+    options.seed = 5;
+    auto runHere = [&] {
+        Preferences::OpenInMemory();
+        std::vector<std::string> digests;
+        RunSim(options,
+               [&](const SimLevel& l) { digests.push_back(fmt::format("{:016x}", l.digest)); });
+        return digests;
+    };
+    const std::vector<std::string> first = runHere();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(runHere(), first);
+
+    TempFolder data;
+    const std::string command = std::string(KIVO_BINARY) +
+                                " sim --json --levels 3 --seed 5 --data-dir '" +
+                                data.path().string() + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        out.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    std::vector<std::string> fresh;
+    const nlohmann::json json = nlohmann::json::parse(out);
+    for (const auto& level : json.at("levels")) {
+        fresh.push_back(level.at("digest").get<std::string>());
+    }
+    EXPECT_EQ(fresh, first);
 }
 
 TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {

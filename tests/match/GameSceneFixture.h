@@ -10,6 +10,7 @@
 #include "core/LocalizationManager.h"
 #include "core/SystemTracker.h"
 #include "match/GameManager.h"
+#include "match/RunCounters.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Random.h"
 #include "platform/loop/Engine.h"
@@ -42,6 +43,7 @@ class GameSceneTest : public ::testing::Test {
         Preferences::OpenInMemory();
         Clock::SetNowForTests(kNow);
         Random::InitState(7);
+        ResetRunCounters();
         options.tuningFile = DefaultTuningFile();
         options.addLevelGenerator = [](GameObject& o) {
             o.AddComponent<FixedLengthLevelGenerator>();
