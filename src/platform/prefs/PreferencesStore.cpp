@@ -72,6 +72,9 @@ const char* TextData(std::string_view text) {
 struct OpenFailure {
     bool damaged;
     std::string reason;
+    // A read-only open found a file that no store has written yet (a run
+    // stopped between creating it and writing its table).
+    bool holdsNothing = false;
 };
 
 bool IsDamage(int rc) {
@@ -334,7 +337,7 @@ std::optional<OpenFailure> PreferencesStore::Impl::Connect(const fs::path& file,
     }
     if (readOnlyOpen) {
         if (needsSchema) {
-            return OpenFailure{false, "the file holds no preferences yet"};
+            return OpenFailure{false, "the file holds no preferences yet", true};
         }
         rc = sqlite3_prepare_v3(db, kList, -1, SQLITE_PREPARE_PERSISTENT, &list, nullptr);
         rc = rc == SQLITE_OK
@@ -537,6 +540,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenReadOnly(const fs::path&
     }
     auto impl = std::make_unique<Impl>();
     if (auto failure = impl->Connect(file, true)) {
+        if (failure->holdsNothing) {
+            return nullptr;
+        }
         throw PreferencesError(
             fmt::format("cannot read preferences {}: {}", file.string(), failure->reason));
     }

@@ -360,7 +360,7 @@ TEST_F(PreferencesStoreTest, FilesOfAnotherUserAreRefusedAndKept) {
     }
 }
 
-// Opening to read changes nothing: no file appears, a damaged one stays.
+// Opening to read changes nothing: no file appears, a damaged or empty one stays.
 TEST_F(PreferencesStoreTest, OpeningToReadChangesNothing) {
     EXPECT_EQ(PreferencesStore::OpenReadOnly(folder.path()), nullptr);
     EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -370,6 +370,11 @@ TEST_F(PreferencesStoreTest, OpeningToReadChangesNothing) {
     EXPECT_THROW(PreferencesStore::OpenReadOnly(folder.path()), PreferencesError);
     EXPECT_TRUE(MovedAside(folder.path()).empty());
     EXPECT_EQ(ReadFile(file), std::string(5000, 'k'));
+
+    // A file created by a run stopped before it wrote its table holds nothing yet.
+    WriteFile(file, "");
+    EXPECT_EQ(PreferencesStore::OpenReadOnly(folder.path()), nullptr);
+    EXPECT_EQ(ReadFile(file), "");
 
     fs::remove(file);
     Open()->SetInt("k", 1);
