@@ -155,6 +155,7 @@ void Autopilot::Start() {
     readyFrame_ = Time::frameCount();
     main_ = scene().FindObjectOfType<MainScreen>(true);
     ui_ = scene().FindObjectOfType<UIController>(true);
+    popups_ = scene().FindObjectOfType<PopupController>(true);
     GameEventsSystem<GameManager::Event, bool>::Instance().Subscribe(
         GameManager::Event::ResultScreenShowed, {this, &Autopilot::OnResultScreenShowed}, true);
 }
@@ -203,7 +204,7 @@ bool Autopilot::Menu() {
         rateAnswers_ += button ? 1 : 0;
         return true;
     }
-    if (auto* popups = ui->GetComponentInChildren<PopupController>(true);
+    if (PopupController* popups = popups_.get();
         popups && !popups->activePopups().empty() &&
         popups->activePopups().front().popupTitle != popups->rootPopupData.popupTitle) {
         const PopupData top = popups->activePopups().front();

@@ -9,6 +9,7 @@
 namespace kivo {
 class Character;
 class MainScreen;
+class PopupController;
 class UIController;
 namespace ui {
 class Button;
@@ -55,6 +56,7 @@ class Autopilot : public Component {
 
     Ref<MainScreen> main_;
     Ref<UIController> ui_;
+    Ref<PopupController> popups_;
     long long readyFrame_ = 0;
     bool tapping_ = false;
     Vector2 tapAt_{0, 0};
