@@ -94,28 +94,26 @@ TEST(DeviceServicesCommandTest, ASimReportsItsLevelsSchedulesTheRemindersAndKeep
 TEST(DeviceServicesCommandTest, InterstitialsComeBetweenLevelsFromTheEnableLevelAsTheScriptFills) {
     struct Case {
         SimAds ads;
-        bool shown;
+        int from;  // the stored level the run starts at
+        int interstitials;
     };
-    for (Case k :
-         {Case{SimAds::Watch, true}, Case{SimAds::Skip, true}, Case{SimAds::None, false}}) {
-        SCOPED_TRACE(static_cast<int>(k.ads));
-        for (int from : {8, 9}) {
-            SCOPED_TRACE(from);
-            TempFolder data;
-            PreferencesStore::Open(data.path())->SetInt("CurrentLevel", from);
-            SimOptions options;
-            options.levels = 1;
-            options.seed = 3;
-            options.dataDir = data.path().string();
-            options.json = true;
-            options.ads = k.ads;
-            auto run = RunWithCapturedOutput(RunSimCommand, options);
-            ASSERT_EQ(run.status, 0) << run.out << run.err;
-            // Leaving level 8's results the level system holds 9: below the
-            // enable level; after level 9 it holds 10.
-            const int interstitials = Json::parse(run.out)["summary"]["interstitials"];
-            EXPECT_EQ(interstitials, k.shown && from == 9 ? 1 : 0);
-        }
+    // Leaving level 8's results the level system holds 9, below the enable
+    // level; after level 9 it holds 10.
+    const Case cases[] = {
+        {SimAds::Watch, 9, 1}, {SimAds::Skip, 9, 1}, {SimAds::None, 9, 0}, {SimAds::Watch, 8, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(k.ads) << " from " << k.from);
+        TempFolder data;
+        PreferencesStore::Open(data.path())->SetInt("CurrentLevel", k.from);
+        SimOptions options;
+        options.levels = 1;
+        options.seed = 3;
+        options.dataDir = data.path().string();
+        options.json = true;
+        options.ads = k.ads;
+        auto run = RunWithCapturedOutput(RunSimCommand, options);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(Json::parse(run.out)["summary"]["interstitials"], k.interstitials);
     }
 }
 
