@@ -14,10 +14,12 @@
 #include "course/DeathBox.h"
 #include "course/Obstacle.h"
 #include "match/GameManager.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "services/SoundManager.h"
 #include "services/VibroControllerHelper.h"
 
 namespace kivo {
@@ -176,14 +178,17 @@ void Character::PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCol
     }
     if (isBetweenCharacterCollision) {
         VibroControllerHelper::PlayLong();
+        SoundManager::PlayGameSound(SoundLibrary::Hit());
     } else if (objectLayer != TABLE_LAYER) {
         VibroControllerHelper::PlayShort();
+        SoundManager::PlayGameSound(SoundLibrary::Hit(), 0.7f);
     }
 }
 
 void Character::Die(DeathType type) {
     if (!isBot) {
         VibroControllerHelper::PlayLong();
+        SoundManager::PlayGameSound(SoundLibrary::Fall());
     }
     if (CharacterMovement* m = movement.get()) {
         m->SetIsEnabled(false);

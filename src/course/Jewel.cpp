@@ -4,7 +4,9 @@
 #include "characters/Character.h"
 #include "core/GameEventsSystem.h"
 #include "course/JewelEvent.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/physics/Collider.h"
+#include "services/SoundManager.h"
 #include "services/VibroControllerHelper.h"
 
 namespace kivo {
@@ -15,6 +17,7 @@ void Jewel::OnTriggerEnter(Collider& other) {
         return;
     }
     VibroControllerHelper::PlayShort();
+    SoundManager::PlayGameSound(SoundLibrary::Coin(), 0.6f);
     if (ParticleSystem* effect = collectJewelEffect.get()) {
         effect->Play();
     }

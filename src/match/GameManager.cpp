@@ -19,6 +19,7 @@
 #include "match/LevelSystem.h"
 #include "match/LevelSystemHelper.h"
 #include "match/RespawnablesManager.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/base/Format.h"
 #include "platform/base/Random.h"
 #include "platform/loop/Engine.h"
@@ -30,6 +31,7 @@
 #include "screens/UIEvent.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsEvent.h"
+#include "services/SoundManager.h"
 #include "services/VibroController.h"
 #include "services/VibroControllerHelper.h"
 #include "store/StoreController.h"
@@ -156,6 +158,7 @@ void GameManager::WithdrawCoins(int count) {
 
 void GameManager::OnLevelCompleted(Character* character) {
     VibroControllerHelper::PlayLong();
+    SoundManager::PlayGameSound(SoundLibrary::Finish());
     if (character) {
         character->OnWin();
     }

@@ -19,7 +19,8 @@ struct StartMatchCountDownSettings {
 };
 
 // The countdown before the race: shows countDownFrom, counts down the seconds
-// and calls onCountDownFinished once on the step after it showed 0.
+// and calls onCountDownFinished once on the step after it showed 0. Each new
+// number above 0 beeps; the start sounds as it finishes.
 class StartMatchCountDown : public Component {
   public:
     ui::UiEvent<> onCountDownFinished;
@@ -34,6 +35,7 @@ class StartMatchCountDown : public Component {
     void Show(int value);
 
     Coroutine countDown_;
+    int shown_ = -1;
 };
 
 }  // namespace kivo

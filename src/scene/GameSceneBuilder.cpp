@@ -26,6 +26,7 @@
 #include "match/StartMatchCountDown.h"
 #include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/devices/AdMediation.h"
 #include "platform/devices/Analytics.h"
 #include "platform/loop/Engine.h"
@@ -148,6 +149,17 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         &scene.CreateGameObject("GameSource", &sound.transform()).AddComponent<AudioSource>();
     soundManager.uiSource =
         &scene.CreateGameObject("UISource", &sound.transform()).AddComponent<AudioSource>();
+    AudioSource& music =
+        scene.CreateGameObject("MusicSource", &sound.transform()).AddComponent<AudioSource>();
+    music.clip = SoundLibrary::Music();
+    music.loop = true;
+    music.playOnAwake = true;
+    soundManager.musicSource = &music;
+    // Levels that sit well together in headphones: the moments over the
+    // interface, the music well under both.
+    soundManager.gameSource->volume = 0.5f;
+    soundManager.uiSource->volume = 0.35f;
+    music.volume = 0.16f;
     soundManager.toggleSettingsSoundAnimator = screens.soundToggle;
     screens.soundToggle->GetComponent<ui::Button>()->onClick.AddListener(
         [&soundManager] { soundManager.OnSoundToggleClicked(); });
@@ -205,6 +217,12 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     manager.uiController = &ui;
     manager.playerCharacter = &character;
     manager.levelSystem = &levelSystem;
+
+    // Every button of the scene clicks as it is pressed.
+    for (ui::Button* button : scene.FindObjectsOfType<ui::Button>(true)) {
+        button->onClick.AddListener(
+            [&soundManager] { soundManager.PlaySingleSound(SoundLibrary::Button()); });
+    }
 }
 
 }  // namespace

@@ -9,8 +9,29 @@ const char* const kToggleParameter = "isSoundEnabled";
 }
 
 void SoundManager::Awake() {
+    instance_ = this;
     isSoundEnabled = GameDataRepository<GameDataKeys>::GetBool(GameDataKeys::IsSoundEnabled, true);
     EnableSounds(isSoundEnabled);
+}
+
+void SoundManager::OnDestroy() {
+    if (instance_.get() == this) {
+        instance_ = nullptr;
+    }
+}
+
+void SoundManager::PlayGameSound(const AudioClip& clip, float volumeScale) {
+    if (SoundManager* manager = Instance()) {
+        if (AudioSource* source = manager->gameSource.get()) {
+            source->PlayOneShot(clip, volumeScale);
+        }
+    }
+}
+
+void SoundManager::PlayInterfaceSound(const AudioClip& clip) {
+    if (SoundManager* manager = Instance()) {
+        manager->PlaySingleSound(clip);
+    }
 }
 
 void SoundManager::PlaySingleSound(const AudioClip& clip) {
@@ -20,7 +41,7 @@ void SoundManager::PlaySingleSound(const AudioClip& clip) {
 }
 
 void SoundManager::EnableSounds(bool enabled) {
-    for (AudioSource* source : {gameSource.get(), uiSource.get()}) {
+    for (AudioSource* source : {gameSource.get(), uiSource.get(), musicSource.get()}) {
         if (source) {
             source->mute = !enabled;
         }

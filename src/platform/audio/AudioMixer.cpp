@@ -128,6 +128,15 @@ size_t AudioMixer::voiceCount() const {
     return voices_.size();
 }
 
+std::vector<std::string> AudioMixer::PlayingClips() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const Voice& v : voices_) {
+        names.push_back(v.clip->name);
+    }
+    return names;
+}
+
 void AudioMixer::Clear() {
     std::lock_guard lock(mutex_);
     voices_.clear();

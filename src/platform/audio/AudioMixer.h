@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,8 @@ class AudioMixer {
     void Mix(float* out, int frames);
 
     size_t voiceCount() const;
+    // The names of the clips its voices play, oldest first.
+    std::vector<std::string> PlayingClips() const;
     // Stops every voice and forgets the owners (the attachment stays).
     void Clear();
 

@@ -41,8 +41,11 @@ void FadeTail(std::vector<float>& s, float seconds) {
     }
 }
 
-AudioClip Normalised(const char* name, std::vector<float> s) {
-    FadeTail(s, 0.01f);
+// Scales to the common peak; `fadeTail` unless the clip loops seamlessly.
+AudioClip Normalised(const char* name, std::vector<float> s, bool fadeTail = true) {
+    if (fadeTail) {
+        FadeTail(s, 0.01f);
+    }
     float peak = 0;
     for (float v : s) {
         peak = std::max(peak, std::fabs(v));
@@ -149,7 +152,66 @@ AudioClip MakeBeep(const char* name, float freq, float seconds) {
     return Normalised(name, std::move(s));
 }
 
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
+
+// Eight bars of a gentle four-chord loop: a soft pad, a bass on the strong
+// beats, a bell arpeggio in eighths and a faint off-beat shaker. What rings
+// past the end folds back onto the beginning, so the loop has no seam.
+AudioClip MakeMusic() {
+    constexpr float kBar = 2.0f;  // 120 beats a minute, four to the bar
+    constexpr float kEighth = kBar / 8;
+    constexpr int kBars = 8;
+    // Root, third and fifth of C, A minor, F and G (MIDI notes).
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    // Chord tones walked by the arpeggio; the second half climbs higher.
+    const int walk[2][8] = {{0, 1, 2, 1, 0, 1, 2, 1}, {0, 1, 2, 3, 2, 1, 2, 3}};
+    const size_t loopLength = Samples(kBar * kBars);
+    std::vector<float> s(loopLength, 0);
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int* chord = chords[bar % 4];
+        const float start = kBar * static_cast<float>(bar);
+        for (int i = 0; i < 3; ++i) {
+            AddNote(s, start, kBar + 0.4f, Midi(chord[i] - 12), 1.4f, 0.12f, Sine);
+        }
+        AddNote(s, start, 0.9f, Midi(chord[0] - 24), 0.35f, 0.35f, Triangle);
+        AddNote(s, start + kBar / 2, 0.9f, Midi(chord[0] - 24), 0.35f, 0.3f, Triangle);
+        const int* steps = walk[bar / 4];
+        for (int e = 0; e < 8; ++e) {
+            int step = steps[e];
+            int note = step < 3 ? chord[step] : chord[0] + 12;
+            AddNote(s, start + kEighth * static_cast<float>(e), 0.4f, Midi(note + 12), 0.11f,
+                    e % 2 == 0 ? 0.16f : 0.11f, Bell);
+        }
+    }
+    Noise noise;
+    for (int beat = 0; beat < kBars * 4; ++beat) {
+        size_t first = Samples(kEighth * static_cast<float>(2 * beat + 1));
+        size_t count = Samples(0.05f);
+        float hp = 0;
+        float last = 0;
+        for (size_t i = 0; i < count && first + i < s.size(); ++i) {
+            float t = static_cast<float>(i) / kRate;
+            float n = noise.Next();
+            hp = 0.7f * (hp + n - last);  // high-passed noise
+            last = n;
+            s[first + i] += 0.04f * Envelope(t, 0.002f, 0.012f) * hp;
+        }
+    }
+    for (size_t i = loopLength; i < s.size(); ++i) {
+        s[i - loopLength] += s[i];
+    }
+    s.resize(loopLength);
+    return Normalised("music", std::move(s), false);
+}
+
 }  // namespace
+
+const AudioClip& SoundLibrary::Music() {
+    static const AudioClip clip = MakeMusic();
+    return clip;
+}
 
 const AudioClip& SoundLibrary::Coin() {
     static const AudioClip clip = MakeCoin();

@@ -6,8 +6,8 @@
 
 namespace kivo {
 
-// The game's sounds, synthesised on first use (short, mono, 44.1 kHz, peaks
-// at 0.8).
+// The game's sounds and its music, synthesised on first use (mono, 44.1 kHz,
+// peaks at 0.8).
 class SoundLibrary {
   public:
     // A jewel collected: two rising chimes.
@@ -24,7 +24,11 @@ class SoundLibrary {
     static const AudioClip& CountdownBeep();
     static const AudioClip& CountdownGo();
 
+    // The short sounds above.
     static std::vector<const AudioClip*> All();
+
+    // The music bed: a sixteen-second loop that joins without a seam.
+    static const AudioClip& Music();
 };
 
 }  // namespace kivo

@@ -178,6 +178,19 @@ TEST(SoundLibraryTest, ClipsAreShortNonEmptyAndBounded) {
                                                "countdown beep", "countdown go"}));
 }
 
+TEST(SoundLibraryTest, TheMusicLoopsWithoutASeam) {
+    const AudioClip& music = SoundLibrary::Music();
+    ASSERT_GT(music.length(), 8.0f);
+    float largestStep = 0;
+    for (size_t i = 1; i < music.samples.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(music.samples[i]));
+        largestStep = std::max(largestStep, std::fabs(music.samples[i] - music.samples[i - 1]));
+    }
+    EXPECT_NEAR(Peak(music.samples), 0.8f, 1e-4);
+    // Wrapping from the end to the start is a step like any other, not a click.
+    EXPECT_LE(std::fabs(music.samples.front() - music.samples.back()), largestStep);
+}
+
 TEST(AudioClipTest, Pcm16IsScaled) {
     AudioClip c = AudioClip::FromPcm16("pcm", {0, 16384, -32768, 32767});
     ASSERT_EQ(c.samples.size(), 4u);
