@@ -23,13 +23,13 @@ Routine StartMatchCountDown::CountDown(float remaining) {
         Show(static_cast<int>(std::ceil(remaining)));
         co_await WaitForEndOfFrame{};
     }
-    SoundManager::PlayGameSound(SoundLibrary::CountdownGo(), 0.8f);
+    SoundManager::PlayGameSound(SoundLibrary::CountdownGo(), 0.6f);
     onCountDownFinished.Invoke();
 }
 
 void StartMatchCountDown::Show(int value) {
     if (value != shown_ && value > 0) {
-        SoundManager::PlayGameSound(SoundLibrary::CountdownBeep(), 0.6f);
+        SoundManager::PlayGameSound(SoundLibrary::CountdownBeep(), 0.45f);
     }
     shown_ = value;
     if (ui::Text* label = countDownText.get()) {

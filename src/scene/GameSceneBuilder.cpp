@@ -159,7 +159,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     // interface, the music well under both.
     soundManager.gameSource->volume = 0.5f;
     soundManager.uiSource->volume = 0.35f;
-    music.volume = 0.16f;
+    music.volume = 0.2f;
     soundManager.toggleSettingsSoundAnimator = screens.soundToggle;
     screens.soundToggle->GetComponent<ui::Button>()->onClick.AddListener(
         [&soundManager] { soundManager.OnSoundToggleClicked(); });
