@@ -6,7 +6,8 @@
 
 namespace kivo {
 
-// Saves a screenshot into the data folder's screenshots/ when S is pressed.
+// Saves a screenshot into the data folder's screenshots/ when S is pressed,
+// under the next number whose file is not there yet.
 class ScreenShoter : public Component {
   public:
     // The number of the next screenshot, shared by every instance.

@@ -14,6 +14,7 @@
 #include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
+#include "course/ScreenShoter.h"
 #include "match/BotGenerator.h"
 #include "match/CameraManager.h"
 #include "match/GameManager.h"
@@ -168,6 +169,9 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
             soundManager.OnOpenSettings();
         }
     });
+
+    // S saves the frame.
+    scene.CreateGameObject("ScreenShoter").AddComponent<ScreenShoter>();
 
     GameObject& session = scene.CreateGameObject("SessionController");
     Add<SessionController>(session, tuning, "SessionController");
