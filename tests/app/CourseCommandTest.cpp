@@ -137,16 +137,10 @@ TEST(CourseCommandTest, BadOptionsAndBadContent) {
 }
 
 TEST(CourseCommandTest, ExecutablePrintsTheHandMadeFirstLevel) {
-    std::FILE* pipe = popen(KIVO_BINARY " course --level 1 --json 2>/dev/null", "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    nlohmann::json json = nlohmann::json::parse(out);
+    const testing::Outcome run =
+        testing::RunProcess(KIVO_BINARY " course --level 1 --json 2>/dev/null");
+    ASSERT_EQ(run.status, 0);
+    nlohmann::json json = nlohmann::json::parse(run.out);
     auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
     const auto& authored = catalogue->preinstalledLevels().at(0);
     ASSERT_EQ(authored.level, 1);
@@ -156,12 +150,8 @@ TEST(CourseCommandTest, ExecutablePrintsTheHandMadeFirstLevel) {
                   authored.blocks[i]->block.blockTemplate->name);
     }
 
-    pipe = popen(KIVO_BINARY " course --level 1 --levels 1-2 2>/dev/null", "r");
-    ASSERT_NE(pipe, nullptr);
-    while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
-    }
-    int status = pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(testing::RunProcess(KIVO_BINARY " course --level 1 --levels 1-2 2>/dev/null").status,
+              2);
 }
 
 }  // namespace

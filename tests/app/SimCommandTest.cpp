@@ -16,6 +16,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
+#include "support/CommandOutput.h"
 #include "support/TempFolder.h"
 
 namespace kivo::app {
@@ -113,15 +114,10 @@ TEST(SimCommandTest, ASeededRunEndsItsLevelsAlikeInThisProcessAndInAFreshOne) {
     const std::string command = std::string(KIVO_BINARY) +
                                 " sim --json --levels 3 --seed 5 --data-dir '" +
                                 data.path().string() + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-        out.push_back(static_cast<char>(c));
-    }
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    const testing::Outcome run = testing::RunProcess(command);
+    ASSERT_EQ(run.status, 0) << run.out;
     std::vector<std::string> fresh;
-    const nlohmann::json json = nlohmann::json::parse(out);
+    const nlohmann::json json = nlohmann::json::parse(run.out);
     for (const auto& level : json.at("levels")) {
         fresh.push_back(level.at("digest").get<std::string>());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -28,6 +30,24 @@ Outcome RunWithCapturedOutput(Command command, const Options& options) {
         }
         std::fclose(file);
     }
+    return r;
+}
+
+// Runs a shell command and reads what it prints on standard output; `status`
+// is its exit code (-1 when it could not be started or did not exit).
+inline Outcome RunProcess(const std::string& command) {
+    Outcome r{-1, {}, {}};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        r.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    r.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
