@@ -9,7 +9,7 @@ void PlayerPositionView::Update() {
     GameManager* manager = GameManager::Instance();
     if (ui::Text* label = currentPositionText.get(); label && manager) {
         label->text = Format("{0}/{1}", manager->GetCharacterRunPosition(),
-                                     manager->GetAllCharactersInRunCount());
+                             manager->GetAllCharactersInRunCount());
     }
 }
 

@@ -64,8 +64,8 @@ class PreferencesStore {
     // PreferencesError that says so, and left as they are.
     static std::unique_ptr<PreferencesStore> Open(const std::filesystem::path& folder);
     // Opens folder/prefs.db to read it, changing nothing: no file is created
-    // or moved. Null when there is no file or it holds no store yet; throws PreferencesError when it
-    // cannot be read or is not a usable store. Writes to it fail.
+    // or moved. Null when there is no file or it holds no store yet; throws PreferencesError when
+    // it cannot be read or is not a usable store. Writes to it fail.
     static std::unique_ptr<PreferencesStore> OpenReadOnly(const std::filesystem::path& folder);
     // A fresh empty store that lives in memory only.
     static std::unique_ptr<PreferencesStore> OpenInMemory();
