@@ -77,7 +77,7 @@ TEST_F(BackgroundGeneratorTest, StripCoversTheCourseFromTheTarget) {
         {20.7f, 80, {0, 20.7f, 41.4f, 62.1f, 82.8f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tileLength << " " << c.levelLength);
+        SCOPED_TRACE(::testing::Message() << c.tileLength << " " << c.levelLength);
         ObjectTemplate piece = Piece("Background", c.tileLength);
         BackgroundGenerator& g = Make(piece, {3, -1, 50});
         g.Generate(c.levelLength);
@@ -292,7 +292,7 @@ TEST_F(TileControllerTest, PatchSurroundsTheCentresCell) {
         {{2.7f, 1.3f}, {-100, 0, 1000}, 2, 2, Grid(-40, -37, 767, 770)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.center.x << " " << c.center.z);
+        SCOPED_TRACE(::testing::Message() << c.center.x << " " << c.center.z);
         scene.Unload();
         Make(c.size, c.center, c.xRadius, c.radius);
         engine.RunFrames(1);

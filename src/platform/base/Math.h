@@ -4,10 +4,18 @@
 // right, +Y up and +Z forward (the course runs along +Z); positive rotation
 // about Y turns +Z towards +X.
 
-#define GLM_FORCE_SILENT_WARNINGS
-#include <glm/glm.hpp>
+// The parts of GLM the game uses, not all of it (this header is everywhere).
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <algorithm>
 #include <cmath>
