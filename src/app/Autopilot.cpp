@@ -18,6 +18,8 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "results/ResultScreen.h"
+#include "results/RewardViews.h"
 #include "screens/MainScreen.h"
 #include "screens/Popup.h"
 #include "screens/PopupController.h"
@@ -162,6 +164,68 @@ void Autopilot::Start() {
 
 void Autopilot::OnResultScreenShowed(bool) {
     readyFrame_ = Time::frameCount();
+    offersTaken_.clear();
+}
+
+namespace {
+
+bool Visible(const Component* c) {
+    return c && c->gameObject().activeInHierarchy();
+}
+
+ui::Button* Shown(ui::Button* button) {
+    return Visible(button) ? button : nullptr;
+}
+
+template <typename View>
+View* ShownView(const Ref<GameObject>& holder) {
+    GameObject* o = holder.get();
+    return o && o->activeInHierarchy() ? o->GetComponent<View>() : nullptr;
+}
+
+}  // namespace
+
+ui::Button* Autopilot::Offer(ui::Button* button) {
+    if (!Visible(button) ||
+        std::find(offersTaken_.begin(), offersTaken_.end(), button) != offersTaken_.end()) {
+        return nullptr;
+    }
+    offersTaken_.push_back(button);
+    return button;
+}
+
+bool Autopilot::AnswerResults(GameObject& screen) {
+    auto* result = screen.GetComponent<ResultScreen>();
+    if (!result) {
+        return false;
+    }
+    ui::Button* tap = nullptr;
+    if (auto* coins = ShownView<CollectRewardView>(result->collectRewardViewRef)) {
+        tap = Offer(result->collectRewardButton.get());
+        if (!tap) {
+            tap = Shown(coins->noThanksButton.get());
+        }
+    } else if (auto* gift = ShownView<GiftView>(result->giftViewRef)) {
+        tap = Offer(gift->openButton.get());
+        if (!tap) {
+            tap = Shown(gift->declineButton.get());
+        }
+    } else if (auto* progress = ShownView<ClaimCharacterView>(result->claimCharacterViewRef)) {
+        tap = Shown(progress->continueAfterAdsButton.get());
+        if (!tap) {
+            tap = Offer(progress->speedUpProgressButton.get());
+        }
+        if (!tap) {
+            tap = Shown(progress->nextButton.get());
+        }
+    } else if (auto* reveal = ShownView<NewCharacterView>(result->newCharacterViewRef)) {
+        tap = Offer(reveal->claimButton.get());
+        if (!tap) {
+            tap = Shown(reveal->noThanksButton.get());
+        }
+    }
+    Tap(tap);
+    return tap != nullptr;
 }
 
 void Autopilot::LateUpdate() {
@@ -216,8 +280,7 @@ bool Autopilot::Menu() {
         return true;
     }
     if (GameObject* result = ui->resultScreenRef.get(); result && result->activeInHierarchy()) {
-        Tap(ButtonNamed(result, "ContinueButton"));
-        return true;
+        return AnswerResults(*result);
     }
     if (main->state() == MainScreen::State::WaitingToStartMatchmaking) {
         GameObject* storeButton = main->storeButtonHandler.get();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "app/GameScenes.h"
 #include "app/StoreVisit.h"
 #include "platform/base/Math.h"
@@ -27,7 +29,10 @@ namespace kivo::app {
 //
 // Between races it taps the screens' buttons as a player would (a finger
 // down on the button's middle, up the next frame): the rate prompt by
-// rateAnswer, any popup, the result screen's continue, and play
+// rateAnswer, any popup, the result screen's offers (each rewarded-ad
+// button once a pass, as a player who watches what is offered; where the ad
+// did not pay or none could be shown, the no-thanks, decline and next
+// buttons once they appear), and play
 // playDelayFrames after the level became ready (the scene's start, or the
 // result screen of the level before). Before play, with visitStore, it buys
 // the coin characters its coins pay for in the store (StoreVisit).
@@ -51,6 +56,10 @@ class Autopilot : public Component {
   private:
     // Taps the screens; returns true while a tap is under way.
     bool Menu();
+    // Taps the result screen's next button to press; false when none is shown yet.
+    bool AnswerResults(GameObject& screen);
+    // An ad button not yet pressed in this pass, when shown.
+    ui::Button* Offer(ui::Button* button);
     void Tap(ui::Button* button);
     void OnResultScreenShowed(bool);
 
@@ -63,6 +72,8 @@ class Autopilot : public Component {
     int playPresses_ = 0;
     int rateAnswers_ = 0;
     StoreVisit storeVisit_;
+    // The ad buttons pressed since the result screen was last set up.
+    std::vector<const ui::Button*> offersTaken_;
 
     static constexpr int kDecisionFrames = 8;
 

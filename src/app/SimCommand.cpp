@@ -41,6 +41,9 @@ constexpr int kScreenHeight = 1280;
 // countdown), and a finished race to bring its results.
 constexpr float kStartSeconds = 30;
 constexpr float kResultsSeconds = 30;
+// Game seconds the result screen may take to be answered: each of its offers
+// may play a rewarded video.
+constexpr float kAnswerSeconds = 120;
 
 // Listens to the level loop's events for the simulator.
 class SimProbe : public Component {
@@ -269,14 +272,19 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             }
             result.botRespawns = probe.botRespawns;
             result.botsFinished = static_cast<int>(probe.botsFinished.size());
-            result.coins = manager->Coins() - coinsAtStart;
+            const int coinsAtResults = manager->Coins();
+            // The race as it ended (the next level empties the standings).
+            result.coins = coinsAtResults - coinsAtStart;
             result.digest = LevelDigest(*manager, result);
-            // The autopilot continues from the result screen to the next level.
+            // The autopilot answers the result screen, which pays the
+            // level's reward, and continues to the next level.
             const int continuesBefore = continues;
             if (result.won &&
-                !engine.RunUntil([&] { return continues > continuesBefore; }, kResultsSeconds)) {
+                !engine.RunUntil([&] { return continues > continuesBefore; }, kAnswerSeconds)) {
                 throw std::runtime_error("the result screen was not answered");
             }
+            result.coins = manager->Coins() - coinsAtStart;
+            result.reward = manager->Coins() - coinsAtResults;
             // Reached by the level just completed.
             NoteOpenings(seen, summary.opened, manager->GetCurrentLevel());
             summary.levels.push_back(result);
@@ -325,10 +333,10 @@ nlohmann::ordered_json OpenedJson(const std::vector<std::pair<CharacterType, int
 
 std::string LevelLine(const SimLevel& l) {
     return fmt::format(
-        "level {:>3}  {}  place {:>2} of {:>2}  time {:6.1f} s  deaths {:>2}  coins {:>4}  "
-        "bots {:>2} (deaths {}, respawns {}, finished {})",
-        l.level, l.won ? "won " : "LOST", l.place, l.racers, l.raceTime, l.deaths, l.coins, l.bots,
-        l.botDeaths, l.botRespawns, l.botsFinished);
+        "level {:>3}  {}  place {:>2} of {:>2}  time {:6.1f} s  deaths {:>2}  coins {:>4} "
+        "(reward {:>4})  bots {:>2} (deaths {}, respawns {}, finished {})",
+        l.level, l.won ? "won " : "LOST", l.place, l.racers, l.raceTime, l.deaths, l.coins,
+        l.reward, l.bots, l.botDeaths, l.botRespawns, l.botsFinished);
 }
 
 // Hundredths are enough for times and shares.
@@ -344,6 +352,7 @@ nlohmann::ordered_json LevelJson(const SimLevel& l) {
             {"raceTime", Rounded(l.raceTime)},
             {"deaths", l.deaths},
             {"coins", l.coins},
+            {"reward", l.reward},
             {"bots", l.bots},
             {"botDeaths", l.botDeaths},
             {"botRespawns", l.botRespawns},

@@ -41,7 +41,8 @@ struct SimLevel {
     int racers = 0;
     float raceTime = 0;  // game seconds from the start to the finishing table
     int deaths = 0;
-    int coins = 0;  // coins earned in the level
+    int coins = 0;   // coins earned in the level: its jewels and its reward
+    int reward = 0;  // of them, paid on the result screen
     int bots = 0;
     int botDeaths = 0;
     int botRespawns = 0;

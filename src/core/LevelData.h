@@ -6,6 +6,9 @@ namespace kivo {
 
 KIVO_ENUM(GameProgressItemType, Completed = 0, NotCompleted = 1, Gift = 2)
 
+// Levels come in sequences of this many; the last of each is a gift level.
+inline constexpr int LEVELS_COUNT_IN_SEQUENCE = 6;
+
 // One level of the strip: its number, item type and whether it is the one to
 // be played now.
 struct LevelData {

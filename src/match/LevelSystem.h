@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "core/IGameProgressView.h"
+#include "core/ILevelProgressView.h"
 #include "core/LevelData.h"
-#include "match/IGameProgressView.h"
-#include "match/ILevelProgressView.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
@@ -30,7 +30,7 @@ struct LevelSystemSettings {
 // in-race progress bar.
 class LevelSystem : public Component {
   public:
-    static constexpr int LEVELS_COUNT_IN_SEQUENCE = 6;
+    static constexpr int LEVELS_COUNT_IN_SEQUENCE = kivo::LEVELS_COUNT_IN_SEQUENCE;
     // The level numbers the game counts within: progress stops at kMaxLevel,
     // and a stored level beyond either bound reads as that bound, so the
     // strip's sequence around any level stays within int.

@@ -142,6 +142,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     }
     GameObject& levelProgressBar = *screens.levelProgress;
     GameObject& progressStrip = *screens.levelStrip;
+    tuning.Component("ResultScreen")
+        .Read(screens.resultScreen->GetComponent<ResultScreen>()->settings);
 
     // Sound.
     GameObject& sound = scene.CreateGameObject("Sound");

@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "results/CoinView.h"
 #include "results/ResultScreen.h"
+#include "results/ResultScreenBuilder.h"
 #include "screens/CharacterPreview.h"
 #include "screens/DevScreen.h"
 #include "screens/GameControlTipsView.h"
@@ -546,24 +547,13 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
 
     out.storeScreen = &storeScreen;
 
-    // The result screen's frame: the headline and the way on to the next level.
+    // The result screen: the headline over the reward views and the level strip.
     Dim(scene, resultScreen);
-    ResultScreen& result = resultScreen.AddComponent<ResultScreen>();
-    Headline(scene, resultScreen, "Headline", kTop, {1000, 200}, {0, -480}, 130, kViolet,
-             "results_title");
-    TextButton(scene, resultScreen, "ContinueButton", "continue", kBottom, {640, 190}, {0, 330},
-               kGreen, kGreenShade, kWhite, 96)
-        .onClick.AddListener([&result] {
-            // Leaving the results without a reward: an interstitial when the
-            // ads policy allows one.
-            if (GameManager* manager = GameManager::Instance()) {
-                if (AdsController* ads = manager->GetAds()) {
-                    ads->ShowInterstitial();
-                }
-            }
-            result.NextLevel();
-        });
-    out.levelStrip = &scene.CreateGameObject("LevelStrip", &resultScreen.transform());
+    Text& headline =
+        Label(scene, resultScreen, "LevelCompleted", kTop, {1000, 200}, {0, -330}, 120, kViolet);
+    headline.gameObject().AddComponent<LocalizedLabel>().localization.key = "results_title";
+    ResultScreen& result = BuildResultScreen(resultScreen, headline);
+    out.levelStrip = result.progressViewRef.get();
     out.resultScreen = &resultScreen;
     return out;
 }

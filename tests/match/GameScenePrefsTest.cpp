@@ -46,7 +46,7 @@ TEST_F(GameScenePrefsTest, APlayedLevelLeavesItsKeysInTheDataFolder) {
         LevelSystemEvent::LevelCompleted, &player());
     GameEventsSystem<UIEvent, bool>::Instance().Raise(UIEvent::OnWinAnimationCameraEnd, true);
     RunFor(3.6f);
-    Find("ResultScreen").GetComponent<ResultScreen>()->NextLevel();
+    manager().ContinueToNextLevel();
     Shutdown();
     Preferences::Close();
 

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace kivo {
+
+class GameObject;
+class ResultScreen;
+namespace ui {
+class Text;
+}  // namespace ui
+
+// Lays out the result screen in `screen` (a full-size panel of a 1080 x 2340
+// reference canvas) under its `headline`: the level strip of six, the coin reward
+// with its multiplier button and no-thanks button, the gift box, the progress
+// toward the next character with its speed-up offer, and the new-character
+// reveal; returns the screen's component, its views wired.
+ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline);
+
+}  // namespace kivo
