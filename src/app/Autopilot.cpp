@@ -8,6 +8,7 @@
 #include "characters/CharacterMovement.h"
 #include "characters/InputController.h"
 #include "core/GameEventsSystem.h"
+#include "core/GameLoop.h"
 #include "course/DeathBox.h"
 #include "match/GameManager.h"
 #include "platform/devices/AdMediation.h"
@@ -160,10 +161,15 @@ void Autopilot::Start() {
     popups_ = scene().FindObjectOfType<PopupController>(true);
     GameEventsSystem<GameManager::Event, bool>::Instance().Subscribe(
         GameManager::Event::ResultScreenShowed, {this, &Autopilot::OnResultScreenShowed}, true);
+    GameEventsSystem<GameLoopEvent, bool>::Instance().Subscribe(
+        GameLoopEvent::ContinueGame, {this, &Autopilot::OnContinueGame}, true);
+}
+
+void Autopilot::OnContinueGame(bool) {
+    readyFrame_ = Time::frameCount();
 }
 
 void Autopilot::OnResultScreenShowed(bool) {
-    readyFrame_ = Time::frameCount();
     offersTaken_.clear();
 }
 
@@ -186,7 +192,7 @@ View* ShownView(const Ref<GameObject>& holder) {
 }  // namespace
 
 ui::Button* Autopilot::Offer(ui::Button* button) {
-    if (!Visible(button) ||
+    if (!takeAds || !Visible(button) ||
         std::find(offersTaken_.begin(), offersTaken_.end(), button) != offersTaken_.end()) {
         return nullptr;
     }

@@ -29,13 +29,13 @@ namespace kivo::app {
 //
 // Between races it taps the screens' buttons as a player would (a finger
 // down on the button's middle, up the next frame): the rate prompt by
-// rateAnswer, any popup, the result screen's offers (each rewarded-ad
-// button once a pass, as a player who watches what is offered; where the ad
-// did not pay or none could be shown, the no-thanks, decline and next
-// buttons once they appear), and play
+// rateAnswer, any popup, the result screen's offers (with takeAds each
+// rewarded-ad button once a pass; where the ad did not pay, none could be
+// shown or takeAds is off, the no-thanks, decline and next buttons once they
+// appear), and play
 // playDelayFrames after the level became ready (the scene's start, or the
-// result screen of the level before). Before play, with visitStore, it buys
-// the coin characters its coins pay for in the store (StoreVisit).
+// next level made after the result screen). Before play, with visitStore,
+// it buys the coin characters its coins pay for in the store (StoreVisit).
 //
 // It decides in LateUpdate, once the frame's updates and routines are done,
 // so the touch it injects is applied by the next frame's input (before that
@@ -45,6 +45,8 @@ class Autopilot : public Component {
     RateAnswer rateAnswer = RateAnswer::Later;
     int playDelayFrames = 30;
     bool visitStore = true;
+    // Whether the result screen's rewarded-ad offers are taken.
+    bool takeAds = true;
 
     int playPresses() const { return playPresses_; }
     int rateAnswers() const { return rateAnswers_; }
@@ -62,6 +64,7 @@ class Autopilot : public Component {
     ui::Button* Offer(ui::Button* button);
     void Tap(ui::Button* button);
     void OnResultScreenShowed(bool);
+    void OnContinueGame(bool);
 
     Ref<MainScreen> main_;
     Ref<UIController> ui_;

@@ -223,6 +223,8 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         if (!manager || !player || !main || !autopilot) {
             throw std::runtime_error("the game scene has no runner, main screen or autopilot");
         }
+        // A run that skips the ads takes the no-thanks paths.
+        autopilot->takeAds = options.ads != SimAds::Skip;
         SimProbe& probe = engine.scene().CreateGameObject("Sim").AddComponent<SimProbe>();
         probe.player = player;
         probe.Listen();

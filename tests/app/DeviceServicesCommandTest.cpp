@@ -98,9 +98,10 @@ TEST(DeviceServicesCommandTest, InterstitialsComeBetweenLevelsFromTheEnableLevel
         int interstitials;
     };
     // Leaving level 8's results the level system holds 9, below the enable
-    // level; after level 9 it holds 10.
+    // level; after level 9 it holds 10. The interstitial comes with the coins
+    // taken without an ad: a run that watches the rewarded ad for them meets none.
     const Case cases[] = {
-        {SimAds::Watch, 9, 1}, {SimAds::Skip, 9, 1}, {SimAds::None, 9, 0}, {SimAds::Watch, 8, 0}};
+        {SimAds::Watch, 9, 0}, {SimAds::Skip, 9, 1}, {SimAds::None, 9, 0}, {SimAds::Skip, 8, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(k.ads) << " from " << k.from);
         TempFolder data;

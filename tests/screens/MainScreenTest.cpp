@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/BoxCollider.h"
+#include "results/ResultScreen.h"
+#include "results/RewardViews.h"
+
 #include "core/GameDataRepository.h"
 #include "core/LocalizationManager.h"
 #include "match/GameManager.h"
@@ -34,6 +38,12 @@ class MainScreenTest : public GameSceneTest {
     void SetUp() override {
         GameSceneTest::SetUp();
         Launch();
+        // A floor under the start: the runner of a course without pieces
+        // would fall, and its respawn land in a later race.
+        GameObject& floor = scene().CreateGameObject("Floor");
+        floor.SetLayer(Character::TABLE_LAYER);
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>().SetSize({40, 1, 400});
         engine().RunFrames(3);  // the racers report to the standings
     }
     MainScreen& main() { return *scene().FindObjectOfType<MainScreen>(true); }
@@ -42,6 +52,18 @@ class MainScreenTest : public GameSceneTest {
     // Runs until the main screen is in `state`, at most `seconds`.
     bool RunUntil(State state, float seconds) {
         return engine().RunUntil([&] { return main().state() == state; }, seconds);
+    }
+    // The coins without an ad, then on to the next level once it is offered.
+    void LeaveResults() {
+        ResultScreen& result = *Find("ResultScreen").GetComponent<ResultScreen>();
+        auto& coins = *result.collectRewardViewRef->GetComponent<CollectRewardView>();
+        ASSERT_TRUE(engine().RunUntil(
+            [&] { return coins.noThanksButton->gameObject().activeInHierarchy(); }, 10));
+        ASSERT_TRUE(ui::Click(*coins.noThanksButton));
+        auto& progress = *result.claimCharacterViewRef->GetComponent<ClaimCharacterView>();
+        ASSERT_TRUE(engine().RunUntil(
+            [&] { return progress.nextButton->gameObject().activeInHierarchy(); }, 10));
+        ASSERT_TRUE(ui::Click(*progress.nextButton));
     }
     // The player reaches the finishing table and the camera arrives.
     void Finish() {
@@ -92,7 +114,7 @@ TEST_F(MainScreenTest, ALevelRunsFromWaitingThroughTheRaceToTheResultsAndBackTwi
         EXPECT_FALSE(manager().IsInputEnabled());
 
         // The rate prompt of level 2 would wait for an answer: it is not due here.
-        ASSERT_TRUE(ui::Click(*Find("ContinueButton").GetComponent<ui::Button>()));
+        LeaveResults();
         EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
         EXPECT_FALSE(Shown("ResultScreen"));
         EXPECT_TRUE(Shown("MainScreen"));
