@@ -47,10 +47,18 @@ ui::Button* CellButton(StoreView& view, CharacterType type) {
 
 }  // namespace
 
-StoreVisit::Step StoreVisit::Abandon() {
+StoreVisit::Step StoreVisit::Abandon(GameObject* storeScreen) {
     Log::Warning("The autopilot gives up its visit to the store");
-    phase_ = Phase::Idle;
     enabled = false;
+    // Out of the store again, so that play can be pressed.
+    if (ui::Button* back =
+            storeScreen && Shown(storeScreen) ? Named(*storeScreen, "BackButton") : nullptr;
+        back && Pressable(back)) {
+        phase_ = Phase::Leaving;
+        waitedFrames_ = 0;
+        return {true, back};
+    }
+    phase_ = Phase::Idle;
     return {};
 }
 
@@ -62,8 +70,8 @@ StoreVisit::Step StoreVisit::Next(ui::Button* storeButton, GameObject* storeScre
         return {};
     }
     // A step that the screen does not answer in time ends the visits.
-    if (phase_ != Phase::Idle && ++waitedFrames_ > kPatienceFrames) {
-        return Abandon();
+    if (phase_ != Phase::Idle && phase_ != Phase::Leaving && ++waitedFrames_ > kPatienceFrames) {
+        return Abandon(storeScreen);
     }
     switch (phase_) {
         case Phase::Idle:
@@ -98,7 +106,7 @@ StoreVisit::Step StoreVisit::Next(ui::Button* storeButton, GameObject* storeScre
         case Phase::Selecting: {
             ui::Button* back = Named(*storeScreen, "BackButton");
             if (!Pressable(back)) {
-                return Abandon();
+                return Abandon(storeScreen);
             }
             phase_ = Phase::Leaving;
             waitedFrames_ = 0;

@@ -36,7 +36,8 @@ class StoreVisit {
   private:
     enum class Phase { Idle, Entering, Buying, Selecting, Leaving };
 
-    Step Abandon();
+    // Ends the visits, leaving the store when it is shown.
+    Step Abandon(GameObject* storeScreen);
 
     Phase phase_ = Phase::Idle;
     CharacterType bought_ = CharacterType::NONE;

@@ -166,6 +166,8 @@ TEST(SimCommandTest, TheAutopilotBuysWhatItsCoinsPayForAndTheSummaryListsTheOpen
         options.dataDir = data.path().string();
         options.json = true;
         options.visitStore = visitStore;
+        // Without ads the reached character is declined, not claimed and selected.
+        options.ads = SimAds::Skip;
         const SimRun run = RunSimCommandCaught(options);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         const auto doc = nlohmann::json::parse(run.out);
