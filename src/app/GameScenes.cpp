@@ -6,10 +6,12 @@
 #include "app/SaveNotice.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
+#include "match/LevelSystemHelper.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedScrollView.h"
+#include "results/ResultScreen.h"
 #include "scene/GameSceneBuilder.h"
 #include "scene/ScreenLayout.h"
 #include "screens/MainScreen.h"
@@ -24,8 +26,39 @@ namespace kivo::app {
 
 namespace {
 
-constexpr const char* kScreens[] = {"main", "matchmaking", "countdown", "race", "settings",
-                                    "rate", "dev",         "store",     nullptr};
+constexpr const char* kScreens[] = {
+    "main", "matchmaking", "countdown",     "race",         "settings",         "rate",
+    "dev",  "store",       "results/coins", "results/gift", "results/progress", "results/character",
+    nullptr};
+
+// Shows the result screen of a won level 2 (a gift level for "results/gift",
+// one that reaches the character in progress for "results/character") and
+// takes the coins without an ad for every pose but the coin offer.
+void PoseResults(UIController& ui, const std::string& pose) {
+    StoreController* store = GameManager::Instance()->GetStoreController();
+    ResultScreenSetupData data;
+    data.levelCompleted = 2;
+    data.levelType =
+        pose == "results/gift" ? GameProgressItemType::Gift : GameProgressItemType::NotCompleted;
+    data.rewardValue = 35;
+    data.giftReward = 15;
+    data.itemsData = LevelSystemHelper::GetLevelsData(2);
+    float progress = 0;
+    store->GetCurrentCharacterProgress(store->GetCurrentLevel(), data.type, progress);
+    data.characterSprite = store->GetIconForCharacterType(data.type);
+    data.prevCharacterProrgess = pose == "results/character" ? 0.75f : 0.25f;
+    data.currentCharacterProrgess = pose == "results/character" ? 1.0f : 0.5f;
+    data.rewardMultiplier = 2;
+    data.progressForAds = 1;
+    // As after a race: the game screen up, the main screen to its results state.
+    ui.ShowGameUI();
+    GameEventsSystem<GameManager::Event, bool>::Instance().Raise(
+        GameManager::Event::ResultScreenShowed, true);
+    ui.ShowResultScreen(data);
+    if (pose != "results/coins") {
+        ui.resultScreenRef->GetComponent<ResultScreen>()->OnNoThanksClicked();
+    }
+}
 // "store/<page>": the store turned to a page.
 constexpr const char* kStorePagePrefix = "store/";
 
@@ -97,6 +130,8 @@ class ScreenPose : public Component {
             if (GameObject* dev = ui->devScreen.get()) {
                 dev->SetActive(true);
             }
+        } else if (screen.rfind("results/", 0) == 0) {
+            PoseResults(*ui, screen);
         } else if (screen == "store" || screen.rfind(kStorePagePrefix, 0) == 0) {
             ui->ShowStoreScreen();
             if (screen != "store") {
@@ -131,7 +166,7 @@ void RegisterGameScenes(Engine& engine, const GameSetup& setup) {
             throw std::invalid_argument("no screen \"" + setup.screen +
                                         "\" (main, matchmaking, countdown, race, settings, rate, "
                                         "store, store/<page>, "
-                                        "dev)");
+                                        "dev, results/<coins|gift|progress|character>)");
         }
     }
     GameSceneOptions game;

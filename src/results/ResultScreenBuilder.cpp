@@ -32,7 +32,7 @@ ui::Button& QuietButton(GameObject& parent, const char* name, Vector2 offset, co
     GameObject& o = Pinned(parent, name, {0.5f, 0.5f}, {520, 110}, offset);
     Box(o, kCard, 55).color = kCard.WithAlpha(0.0f);
     ui::Button& button = o.AddComponent<ui::Button>();
-    Label(Pinned(o, "Caption", {0.5f, 0.5f}, {520, 110}), caption, 56, kSoftInk);
+    Label(Pinned(o, "Caption", {0.5f, 0.5f}, {520, 110}), caption, 56, kCard.WithAlpha(0.85f));
     return button;
 }
 
@@ -148,6 +148,11 @@ NewCharacterView& BuildNewCharacter(GameObject& screen) {
         .raycastTarget = false;
     Box(Pinned(panel, "Halo", {0.5f, 0.5f}, {560, 560}, {0, 150}), kCard.WithAlpha(0.6f), 280)
         .raycastTarget = false;
+    ui::Image& icon =
+        Pinned(panel, "Character", {0.5f, 0.5f}, {520, 520}, {0, 150}).AddComponent<ui::Image>();
+    icon.preserveAspect = true;
+    icon.raycastTarget = false;
+    view.characterImage = &icon;
     view.claimButton =
         &RoundButton(panel, "ClaimButton", {0.5f, 0.5f}, {640, 170}, {0, -360}, kAds, "Claim", 80);
     view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -540}, "No, thanks");

@@ -10,11 +10,13 @@
 #include "platform/object/Animator.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "results/GiftAnimationEvent.h"
 #include "services/VibroControllerHelper.h"
 #include "store/ICharacterView.h"
+#include "store/StoreController.h"
 
 namespace kivo {
 
@@ -303,6 +305,12 @@ void NewCharacterView::Setup(CharacterType characterType, Callback onClaimClicke
     Show(noThanksButton.get(), false);
     if (CharacterSkinController* skin = skinController.get()) {
         skin->ApplySkinForType(characterType);
+    }
+    GameManager* manager = GameManager::Instance();
+    if (ui::Image* image = characterImage.get();
+        image && manager && manager->GetStoreController()) {
+        image->sprite =
+            ui::Sprite::Find(manager->GetStoreController()->GetIconForCharacterType(characterType));
     }
     type_ = characterType;
     onClaimClicked_ = std::move(onClaimClicked);

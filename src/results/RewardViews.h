@@ -15,6 +15,7 @@ class CharacterSkinController;
 class ICharacterView;
 namespace ui {
 class Button;
+class Image;
 class Text;
 }  // namespace ui
 
@@ -120,6 +121,8 @@ class ClaimCharacterView : public Component, public IClaimCharacterView {
 class NewCharacterView : public Component, public INewCharacterView {
   public:
     Ref<CharacterSkinController> skinController;
+    // Optional: the character's icon, shown where no 3D skin is staged.
+    Ref<ui::Image> characterImage;
     Ref<ui::Button> claimButton;
     Ref<ui::Button> noThanksButton;
 
