@@ -99,8 +99,8 @@ TEST(PrefsCommandTest, DataFolderThatIsNotAFolderIsAUsageError) {
 
 // The built executable, with stdout and stderr in files.
 Outcome RunKivo(const TempFolder& temp, std::vector<std::string> args) {
-    args.insert(args.begin(), KIVO_BINARY);
-    std::vector<char*> argv;
+    std::string binary = KIVO_BINARY;
+    std::vector<char*> argv = {binary.data()};
     for (auto& a : args) {
         argv.push_back(a.data());
     }
