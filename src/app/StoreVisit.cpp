@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PagedScrollView.h"
 #include "store/StoreController.h"
 #include "store/StoreItemView.h"
 #include "store/StoreItemsGroupView.h"
@@ -84,8 +85,17 @@ StoreVisit::Step StoreVisit::Next(ui::Button* storeButton, GameObject* storeScre
             return {true, storeButton};
         case Phase::Entering:
             // The screen builds itself in its first frame.
-            if (!Shown(storeScreen) || !view->selectedCharacterView() ||
-                !Pressable(view->openRandomButton.get())) {
+            if (!Shown(storeScreen) || !view->selectedCharacterView()) {
+                return {true, nullptr};
+            }
+            if (!Pressable(view->openRandomButton.get())) {
+                // The store opens on the selected character's page; a level
+                // page has no buy button, so turn to the first page as a
+                // swipe would.
+                if (ui::PagedScrollView* pages = view->snap.get();
+                    pages && pages->currentPage() != 0 && !pages->isDragging()) {
+                    pages->GoToPage(0);
+                }
                 return {true, nullptr};
             }
             bought_ = store->GetLastSelectedCharacter();

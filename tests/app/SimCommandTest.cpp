@@ -151,6 +151,30 @@ TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {
 // With coins for two characters at level 3, the autopilot buys both in the
 // store before play (selecting the last), and level 4 opens the first level
 // character; kept out of the store, it buys nothing.
+// The store opens on the selected character's page: with a level character
+// selected that is a page without the buy button, and the autopilot turns to
+// the coin pages.
+TEST(SimCommandTest, TheAutopilotBuysWhileALevelCharacterIsSelected) {
+    TempFolder data;
+    const CharacterType selected = *EnumParse<CharacterType>("Pepper_Yellow");
+    {
+        auto store = PreferencesStore::Open(data.path());
+        store->SetInt("CoinsCount", 800);
+        store->SetInt("CurrentLevel", 5);
+        store->SetInt("Pepper_Yellow", 1);
+        store->SetInt("LastSelectedCharacter", static_cast<int>(selected));
+    }
+    SimOptions options;
+    options.levels = 1;
+    options.seed = 3;
+    options.dataDir = data.path().string();
+    options.json = true;
+    options.ads = SimAds::Skip;
+    const SimRun run = RunSimCommandCaught(options);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out).at("summary").at("storePurchases"), 1) << run.err;
+}
+
 TEST(SimCommandTest, TheAutopilotBuysWhatItsCoinsPayForAndTheSummaryListsTheOpenings) {
     for (const bool visitStore : {true, false}) {
         SCOPED_TRACE(visitStore);
