@@ -54,18 +54,10 @@ ui::Button* ButtonNamed(GameObject* root, const char* name) {
 constexpr float kLookAhead = 16;
 constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
 constexpr float kLaneStep = 1.5f;
-constexpr float kLaneLimit = 9;
+constexpr float kLaneLimit = StallEscape::kLaneLimit;
 constexpr float kMaxGap = 2.5f;
 constexpr float kGroundStep = 1.25f;
 constexpr int kMaxWaitFrames = 240;
-constexpr int kStuckFrames = 120;
-constexpr int kBreakAwayFrames = 90;
-// A stall again where the last break-away began: the runner is wedged (a post
-// ahead on the side it steers to). Lift the finger a moment to back off, then
-// steer the other way, a little further each time.
-constexpr float kSamePlace = 1.5f;
-constexpr int kBackOffFrames = 24;
-constexpr float kWedgeStep = 2.5f;
 
 // Nearest distance along the segment to an obstacle or a death box.
 float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
@@ -360,45 +352,10 @@ void Autopilot::Lift() {
 void Autopilot::Decide(const Character& runner) {
     const Vector3 p = runner.transform().position();
     // Stuck against something the probes cannot steer round (a sponge pushed
-    // into a corner): break away towards the far side for a while.
-    if (p.z > progressZ_ + 0.5f || p.z < progressZ_ - 3) {
-        progressZ_ = p.z;
-        stuckFrames_ = 0;
-    } else if (down_) {
-        stuckFrames_ += kDecisionFrames;
-    }
-    if (backOffFrames_ > 0) {
-        backOffFrames_ -= kDecisionFrames;
-        waiting_ = backOffFrames_ > 0;
-        stuckFrames_ = 0;
-        return;
-    }
-    if (breakAwayFrames_ > 0) {
-        breakAwayFrames_ -= kDecisionFrames;
-        waiting_ = false;
-        return;
-    }
-    if (stuckFrames_ >= kStuckFrames) {
-        stuckFrames_ = 0;
-        progressZ_ = p.z;
-        const bool again = std::fabs(p.z - breakAwayAt_.y) < kSamePlace &&
-                           std::fabs(p.x - breakAwayAt_.x) < kSamePlace * 2;
-        if (again) {
-            // Back off, then try each side in turn, a step further each round.
-            ++wedges_;
-            breakAwaySide_ = -breakAwaySide_;
-            const float reach = kWedgeStep * static_cast<float>((wedges_ + 1) / 2);
-            target_ = std::clamp(p.x + breakAwaySide_ * reach, -kLaneLimit, kLaneLimit);
-            backOffFrames_ = kBackOffFrames;
-            waiting_ = true;
-        } else {
-            wedges_ = 0;
-            breakAwayAt_ = {p.x, p.z};
-            target_ = p.x > 0 ? -kLaneLimit * 0.6f : kLaneLimit * 0.6f;
-            breakAwaySide_ = target_ > p.x ? 1.0f : -1.0f;
-            waiting_ = false;
-        }
-        breakAwayFrames_ = kBreakAwayFrames;
+    // into a corner, a post): the escape steers until it is over.
+    if (const auto escape = escape_.Decide({p.x, p.z}, down_, kDecisionFrames)) {
+        target_ = escape->target;
+        waiting_ = escape->lift;
         return;
     }
     float best = target_;

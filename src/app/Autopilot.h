@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "app/StallEscape.h"
 #include "app/StoreVisit.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
@@ -92,15 +93,7 @@ class Autopilot : public Component {
     float target_ = 0;
     int framesSinceDecision_ = kDecisionFrames;
     int framesUnpressed_ = 0;
-    float progressZ_ = -1e9f;
-    int stuckFrames_ = 0;
-    int breakAwayFrames_ = 0;
-    int backOffFrames_ = 0;
-    // Where the last break-away began (x, z), and how often the runner has
-    // stalled there again since.
-    Vector2 breakAwayAt_{1e9f, 1e9f};
-    int wedges_ = 0;
-    float breakAwaySide_ = 1;  // +1 right, -1 left: the way of the last break-away
+    StallEscape escape_;
 };
 
 }  // namespace kivo::app
