@@ -306,6 +306,35 @@ TEST_F(PreferencesStoreTest, WritesThatFindTheFileLockedAreKeptAndRetried) {
     EXPECT_EQ(store->GetString("PlayerName", ""), "Pip");
 }
 
+// A full disk, as SQLite sees it when the database may not grow: writes fail
+// without losing the values, and land once there is room again.
+TEST_F(PreferencesStoreTest, WritesThatFindTheDiskFullAreKeptAndRetried) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("CurrentLevel", 7));
+    ASSERT_TRUE(store->Checkpoint());
+    sqlite3* db = store->database();
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string big(64 * 1024, 'x');
+    LogCapture log;
+    EXPECT_FALSE(store->SetString("PlayerName", big));
+    store->SetInt("CurrentLevel", 8);  // small enough to fit, or kept with the rest
+    EXPECT_EQ(store->GetString("PlayerName", ""), big);
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 8);
+    EXPECT_GE(store->unsaved(), 1u);
+    EXPECT_NE(store->problem().find("full"), std::string::npos) << store->problem();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(store->Checkpoint());
+
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1000000", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(store->Checkpoint());
+    EXPECT_EQ(store->unsaved(), 0u);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetString("PlayerName", ""), big);
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 8);
+}
+
 TEST_F(PreferencesStoreTest, ValuesThatCannotBeWrittenByCloseAreReported) {
     auto store = Open();
     WriteLock lock(folder / PreferencesStore::kFileName);
