@@ -15,11 +15,14 @@
 namespace kivo {
 namespace {
 
-// Opens the desktop with a window that only holds the GL context; false, with
-// the benchmark skipped, when no display can be opened.
-bool OpenDesktop(Desktop& desktop, benchmark::State& state) {
+// Opens the desktop with a window that only holds the GL context (OpenGL ES
+// 3.0 when `gles`); false, with the benchmark skipped, when no display or
+// context can be had.
+bool OpenDesktop(Desktop& desktop, benchmark::State& state, bool gles = false) {
+    WindowOptions options = WindowOptions::ContextOnly();
+    options.gles = gles;
     std::string error;
-    if (!desktop.Open(WindowOptions::ContextOnly(), &error)) {
+    if (!desktop.Open(options, &error)) {
         state.SkipWithError(("no display: " + error).c_str());
         return false;
     }
@@ -27,16 +30,17 @@ bool OpenDesktop(Desktop& desktop, benchmark::State& state) {
 }
 
 // One frame of the demo race (course, six runners, particles, name tags)
-// drawn offscreen at width x height with the given multisampling, and waited
-// for. Needs a display (X, Wayland) or SDL's offscreen driver; skipped when
-// none can be opened.
+// drawn offscreen at width x height with the given multisampling, through
+// desktop OpenGL (es 0) or OpenGL ES (es 1), and waited for. Needs a display
+// (X, Wayland) or SDL's offscreen driver; skipped when none can be opened.
 void BM_RenderDemoFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const int samples = static_cast<int>(state.range(2));
+    const bool gles = state.range(3) != 0;
     Engine engine;
     Desktop desktop(engine);
-    if (!OpenDesktop(desktop, state)) {
+    if (!OpenDesktop(desktop, state, gles)) {
         return;
     }
     std::string error;
@@ -56,13 +60,15 @@ void BM_RenderDemoFrame(benchmark::State& state) {
     }
     state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["triangles"] = renderer.stats().triangles;
-    state.SetLabel(renderer.deviceName());
+    state.SetLabel(renderer.apiName() + " on " + renderer.deviceName());
 }
 BENCHMARK(BM_RenderDemoFrame)
-    ->ArgNames({"width", "height", "samples"})
-    ->Args({1080, 2340, 4})  // kivo screenshot
-    ->Args({1080, 2340, 1})  // a phone-sized window on a software GL
-    ->Args({450, 975, 1})    // the default window on a software GL
+    ->ArgNames({"width", "height", "samples", "es"})
+    ->Args({1080, 2340, 4, 0})  // kivo screenshot
+    ->Args({1080, 2340, 1, 0})  // a phone-sized window on a software GL
+    ->Args({450, 975, 1, 0})    // the default window on a software GL
+    ->Args({1080, 2340, 4, 1})  // kivo screenshot --gles
+    ->Args({1080, 2340, 1, 1})  // a phone's screen through the phone's API
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

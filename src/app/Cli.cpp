@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include "app/CourseCommand.h"
 #include "app/NotificationsCommand.h"
@@ -78,12 +80,21 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     AddRateOption(command, choice.rateAnswer);
 }
 
+// KIVO_GLES set to anything but "" or "0" asks for OpenGL ES as --gles does.
+bool GlesFromEnvironment() {
+    const char* v = std::getenv("KIVO_GLES");
+    return v && *v && std::string_view(v) != "0";
+}
+
+constexpr const char* kGlesHelp = "Draw with OpenGL ES 3.0, as on a phone (also KIVO_GLES=1)";
+
 void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
     d.playCommand = app.add_subcommand("play", "Play the game in a window (the default)");
     d.playCommand->add_option("--width", d.play.width, "Window width")->check(CLI::Range(64, 8192));
     d.playCommand->add_option("--height", d.play.height, "Window height")
         ->check(CLI::Range(64, 8192));
     d.playCommand->add_flag("--fullscreen", d.play.fullscreen, "Fill the screen");
+    d.playCommand->add_flag("--gles", d.play.gles, kGlesHelp);
     d.playCommand->add_option("--data-dir", d.play.dataDir, "Data folder")
         ->check(kFolderName)
         ->type_name("DIR");
@@ -102,6 +113,7 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
                      "Show a full-screen ad once one is loaded (give --frames past 1.5 s)")
         ->check(CLI::IsMember({"interstitial", "rewarded"}))
         ->type_name("interstitial|rewarded");
+    d.shotCommand->add_flag("--gles", d.shot.gles, kGlesHelp);
     AddSceneOptions(d.shotCommand, d.shot.choice);
 }
 
@@ -192,8 +204,10 @@ int RunCli(int argc, char** argv) {
         return RunSimCommand(simOptions, stdout, stderr);
     }
     if (desktop.shotCommand->parsed()) {
+        desktop.shot.gles = desktop.shot.gles || GlesFromEnvironment();
         return RunScreenshotCommand(desktop.shot, stdout, stderr);
     }
+    desktop.play.gles = desktop.play.gles || GlesFromEnvironment();
     return RunPlayCommand(desktop.play, stderr);
 }
 

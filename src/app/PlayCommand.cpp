@@ -122,6 +122,7 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
     window.width = options.width;
     window.height = options.height;
     window.fullscreen = options.fullscreen;
+    window.gles = options.gles;
     std::string error;
     if (!desktop.Open(window, &error)) {
         fmt::print(err,

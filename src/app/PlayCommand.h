@@ -49,6 +49,8 @@ struct PlayOptions {
     int width = 450;
     int height = 975;
     bool fullscreen = false;
+    // OpenGL ES 3.0, as on a phone (--gles or KIVO_GLES=1).
+    bool gles = false;
     std::optional<std::string> dataDir;
     SceneChoice choice;
 };

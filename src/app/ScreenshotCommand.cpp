@@ -61,8 +61,10 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     Engine engine;
     Desktop desktop(engine);
     // The picture is drawn offscreen at its own size; the window only holds the context.
+    WindowOptions window = WindowOptions::ContextOnly();
+    window.gles = options.gles;
     std::string error;
-    if (!desktop.Open(WindowOptions::ContextOnly(), &error)) {
+    if (!desktop.Open(window, &error)) {
         fmt::print(err, "kivo screenshot: cannot draw: {}\n", error);
         return 1;
     }
@@ -80,8 +82,8 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
         fmt::print(err, "kivo screenshot: {}\n", error);
         return 1;
     }
-    fmt::print(out, "{} ({}x{}, frame {})\n", options.out, options.width, options.height,
-               options.frames);
+    fmt::print(out, "{} ({}x{}, frame {}, {})\n", options.out, options.width, options.height,
+               options.frames, desktop.renderer().apiName());
     return 0;
 }
 

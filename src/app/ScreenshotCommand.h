@@ -12,6 +12,8 @@ struct ScreenshotOptions {
     int frames = 60;
     int width = 1080;
     int height = 2340;
+    // Drawn through OpenGL ES 3.0, as on a phone (--gles or KIVO_GLES=1).
+    bool gles = false;
     SceneChoice choice;
     // "interstitial" or "rewarded": that ad is shown, over the game, as soon
     // as one is loaded (the player's close never comes); empty for none.

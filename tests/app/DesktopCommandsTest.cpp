@@ -32,21 +32,13 @@ struct Rgb {
     int r, g, b;
 };
 
-TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
-    XvfbDisplay xvfb;
-    if (xvfb.display().empty()) {
-        GTEST_SKIP() << "Xvfb is not installed";
-    }
-    auto env = kNoDisplay;
-    env["DISPLAY"] = xvfb.display();
-    const auto run = RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--frames", "30",
-                                 "--width", "540", "--height", "1170", "--seed", "7"},
-                                env);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(out_), std::string::npos);
-
+// The first frames of the game as a first launch shows them: the player's
+// runner (a red pepper), waiting at the start above the main screen's buttons,
+// is the only strongly red thing in the lower middle, and the sky at the top
+// is the sky gradient, not the clear (horizon) colour.
+void ExpectRunnerAndSky(const std::string& file) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(w, 540);
     ASSERT_EQ(h, 1170);
@@ -54,8 +46,6 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
         const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
         return Rgb{p[0], p[1], p[2]};
     };
-    // The player's runner (a red pepper on a first launch), waiting at the start
-    // above the main screen's buttons, is the only strongly red thing there.
     int red = 0;
     for (int y = h / 2; y < h * 3 / 4; ++y) {
         for (int x = w * 25 / 100; x < w * 75 / 100; ++x) {
@@ -64,10 +54,56 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
         }
     }
     EXPECT_GT(red, w * h / 600) << "red pixels: " << red;
-    // The sky at the top is the sky gradient, not the clear (horizon) colour.
     const Rgb top = at(w / 2, 2);
     EXPECT_GT(top.b, top.r + 20);
     stbi_image_free(data);
+}
+
+const std::vector<std::string> kFirstFrames = {"--frames", "30",   "--width", "540",
+                                               "--height", "1170", "--seed",  "7"};
+
+std::vector<std::string> Screenshot(const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> args = {KIVO_BINARY, "screenshot", "--out", out};
+    args.insert(args.end(), kFirstFrames.begin(), kFirstFrames.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+TEST_F(DesktopCommandsTest, ScreenshotShowsTheRunnerAndTheSkyUnderXvfb) {
+    XvfbDisplay xvfb;
+    if (xvfb.display().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    auto env = kNoDisplay;
+    env["DISPLAY"] = xvfb.display();
+    const auto run = RunProcess(Screenshot(out_, {}), env);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(out_), std::string::npos);
+    EXPECT_EQ(run.out.find("OpenGL ES"), std::string::npos) << run.out;
+    ExpectRunnerAndSky(out_);
+}
+
+// The phone's path: OpenGL ES 3 through EGL with no display at all.
+TEST_F(DesktopCommandsTest, ScreenshotThroughOpenGlEsShowsTheRunnerAndTheSkyOffscreen) {
+    for (const char* how : {"--gles", "KIVO_GLES=1"}) {
+        SCOPED_TRACE(how);
+        auto env = kNoDisplay;
+        std::vector<std::string> extra;
+        if (std::string(how) == "--gles") {
+            extra.push_back(how);
+        } else {
+            env["KIVO_GLES"] = "1";
+        }
+        const auto run = RunProcess(Screenshot(out_, extra), env);
+        if (run.status != 0 && run.err.find("OpenGL ES 3.0") != std::string::npos &&
+            (run.err.find("cannot create") != std::string::npos ||
+             run.err.find("not available") != std::string::npos)) {
+            GTEST_SKIP() << "no OpenGL ES context: " << run.err;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("OpenGL ES 3"), std::string::npos) << run.out;
+        ExpectRunnerAndSky(out_);
+    }
 }
 
 TEST_F(DesktopCommandsTest, ScreenshotDrawsOffscreenWithoutAnyDisplay) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/DevOverlay.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -32,7 +33,7 @@ bool DevOverlay::Init(Window& window) {
         ImGui::DestroyContext();
         return false;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330" : "#version 300 es")) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return false;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 
@@ -91,24 +92,28 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     // Single-sampled: the desktop multisamples offscreen where that is cheap.
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (impl_->window) {
         impl_->context = SDL_GL_CreateContext(impl_->window);
     }
     if (!impl_->window || !impl_->context) {
-        *error = std::string("cannot create an OpenGL 3.3 window (") + SDL_GetError() + ")";
+        *error = fmt::format("cannot create an {} window ({})", api, SDL_GetError());
         Close();
         return false;
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
-    if (epoxy_gl_version() < 33) {
-        *error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+    const int need = options.gles ? 30 : 33;
+    if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < need) {
+        *error = fmt::format("{} is not available (got {} {})", api,
+                             epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES", epoxy_gl_version());
         Close();
         return false;
     }
@@ -119,8 +124,9 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     }
     SDL_GL_GetDrawableSize(impl_->window, &drawableWidth_, &drawableHeight_);
     quit_ = false;
-    Log::Info("Window {}x{} on {}", drawableWidth_, drawableHeight_,
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info("Window {}x{} on {} ({})", drawableWidth_, drawableHeight_,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     return true;
 }
 

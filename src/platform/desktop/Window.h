@@ -19,6 +19,8 @@ struct WindowOptions {
     // With no display, draw without one through SDL's offscreen (EGL) driver;
     // for pictures that are only read back.
     bool allowOffscreen = false;
+    // OpenGL ES 3.0, as on a phone, instead of desktop OpenGL 3.3 core.
+    bool gles = false;
     std::string title = "Kivo";
 
     // A small hidden window that only holds the GL context, for pictures
@@ -27,7 +29,7 @@ struct WindowOptions {
     static WindowOptions ContextOnly();
 };
 
-// The desktop window with its OpenGL 3.3 core context, and its events.
+// The desktop window with its OpenGL 3.3 core (or ES 3.0) context, and its events.
 class Window {
   public:
     Window();

@@ -26,7 +26,8 @@ bool Reached(GLuint object, GLenum status, GetParameter getParameter, GetInfoLog
 
 GLuint Compile(GLenum type, const char* source, std::string* log) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {ShaderHeader(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     if (!Reached(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) {
         glDeleteShader(shader);
@@ -36,6 +37,20 @@ GLuint Compile(GLenum type, const char* source, std::string* log) {
 }
 
 }  // namespace
+
+bool IsEs() {
+    return !epoxy_is_desktop_gl();
+}
+
+const char* ShaderHeader() {
+    // ES has no default float precision in fragment shaders and none for
+    // shadow samplers anywhere; highp everywhere matches the desktop.
+    return IsEs() ? "#version 300 es\n"
+                    "precision highp float;\n"
+                    "precision highp int;\n"
+                    "precision highp sampler2DShadow;\n"
+                  : "#version 330 core\n";
+}
 
 GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                     std::string* error) {

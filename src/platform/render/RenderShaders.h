@@ -1,11 +1,11 @@
 #pragma once
 
-// GLSL 3.30 sources of the renderer's programs.
+// Sources of the renderer's programs, in the GLSL that both OpenGL 3.3 core
+// and OpenGL ES 3.0 take; gl::BuildProgram puts the version header in front.
 
 namespace kivo::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -27,8 +27,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr const char* kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
 in float vHeight;
@@ -103,19 +102,16 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kDepthVertex = R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
 )";
 
-inline constexpr const char* kDepthFragment = R"(#version 330 core
-void main() {}
+inline constexpr const char* kDepthFragment = R"(void main() {}
 )";
 
-inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+inline constexpr const char* kSkyVertex = R"(out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
@@ -123,8 +119,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+inline constexpr const char* kSkyFragment = R"(in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPosition;
 uniform vec3 uTop;
@@ -146,8 +141,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aCenter;
+inline constexpr const char* kParticleVertex = R"(layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec2 aSizeRotation;
 layout(location = 3) in vec4 aColor;
@@ -167,8 +161,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+inline constexpr const char* kParticleFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -179,8 +172,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kLineVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
@@ -190,8 +182,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLineFragment = R"(#version 330 core
-in vec4 vColor;
+inline constexpr const char* kLineFragment = R"(in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";

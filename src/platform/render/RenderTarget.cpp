@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/render/GlProgram.h"
+
 namespace kivo {
 
 struct RenderTarget::Impl {
@@ -88,7 +90,12 @@ void RenderTarget::BindForReading() {
 
 void RenderTarget::BlitTo(unsigned framebuffer) {
     Impl& t = *impl_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.multisampled ? t.msFbo : t.fbo);
+    // ES resolves samples only into a framebuffer of the same format, which
+    // the window's need not be: resolve into the plain picture, then copy.
+    if (t.multisampled && gl::IsEs()) {
+        BindForReading();
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.multisampled && !gl::IsEs() ? t.msFbo : t.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameView.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/GpuMeshCache.h"
 #include "platform/render/Light.h"
 #include "platform/render/LinePass.h"
@@ -131,6 +133,11 @@ const RenderStats& Renderer::stats() const {
 std::string Renderer::deviceName() const {
     const auto* name = glGetString(GL_RENDERER);
     return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string Renderer::apiName() const {
+    const int v = epoxy_gl_version();
+    return fmt::format("{} {}.{}", gl::IsEs() ? "OpenGL ES" : "OpenGL", v / 10, v % 10);
 }
 
 bool Renderer::softwareDevice() const {

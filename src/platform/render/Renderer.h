@@ -14,7 +14,8 @@ class Camera;
 class Light;
 class Scene;
 
-// Draws a scene through its main camera with OpenGL 3.3 core: the sun's soft
+// Draws a scene through its main camera with OpenGL 3.3 core or OpenGL ES 3.0
+// (the same shaders and calls; see gl::ShaderHeader): the sun's soft
 // shadows, lit meshes, the sky gradient and fog, particles, debug lines and
 // name tags, then the interface pass.
 class Renderer {
@@ -24,7 +25,7 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Builds the shaders and buffers; a GL 3.3 core context must be current.
+    // Builds the shaders and buffers; a GL 3.3 core or ES 3.0 context must be current.
     bool Init(std::string* error);
 
     // One frame into `framebuffer` (0: the window) of width x height pixels.
@@ -48,6 +49,8 @@ class Renderer {
     const RenderStats& stats() const;
     // The GL renderer's own name ("llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string deviceName() const;
+    // The API and version it draws with ("OpenGL 4.5", "OpenGL ES 3.2").
+    std::string apiName() const;
     // Whether the GL runs on the CPU (Mesa llvmpipe, softpipe), where
     // multisampling costs about three times the frame.
     bool softwareDevice() const;

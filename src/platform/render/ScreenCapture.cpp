@@ -29,18 +29,23 @@ bool CaptureFramePng(const std::string& path, int width, int height, std::string
     if (width <= 0 || height <= 0) {
         return fail("empty picture");
     }
-    const size_t row = static_cast<size_t>(width) * 3;
-    std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
+    // RGBA bytes are the one read-back format every GL and ES takes.
+    const size_t w = static_cast<size_t>(width);
+    const size_t row = w * 3;
+    std::vector<unsigned char> pixels(w * 4 * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         return fail("glReadPixels error " + std::to_string(e));
     }
     // GL rows run bottom-up.
-    std::vector<unsigned char> flipped(pixels.size());
+    std::vector<unsigned char> flipped(row * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&flipped[static_cast<size_t>(y) * row],
-                    &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+        const unsigned char* src = &pixels[static_cast<size_t>(height - 1 - y) * w * 4];
+        unsigned char* dst = &flipped[static_cast<size_t>(y) * row];
+        for (size_t x = 0; x < w; ++x) {
+            std::memcpy(dst + x * 3, src + x * 4, 3);
+        }
     }
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();

@@ -34,11 +34,13 @@ bool ShadowPass::Init(std::string* error) {
     model_ = glGetUniformLocation(program_, "uModel");
     lightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
 
-    // Depth compared in hardware, bilinear between the four nearest texels.
+    // Depth compared in hardware, bilinear between the four nearest texels
+    // (ES 3.0 filters depth textures only with the comparison on, and takes
+    // 24-bit depth only as unsigned ints).
     glGenTextures(1, &map_);
     glBindTexture(GL_TEXTURE_2D, map_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMapSize, kMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -48,7 +50,9 @@ bool ShadowPass::Init(std::string* error) {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map_, 0);
-    glDrawBuffer(GL_NONE);
+    // No colour: glDrawBuffers, which ES has too (glDrawBuffer it has not).
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/GlProgram.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -54,8 +55,7 @@ DrawList BuildDrawList(Scene& scene, int width, int height) {
 
 namespace {
 
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* kVertexShader = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -68,8 +68,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+const char* kFragmentShader = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uOpaque;
@@ -110,36 +109,11 @@ Painter& ThePainter() {
     return painter;
 }
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("Interface shader does not compile: ") + log);
-    }
-    return s;
-}
-
 void Init(Painter& p) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    p.program = glCreateProgram();
-    glAttachShader(p.program, vs);
-    glAttachShader(p.program, fs);
-    glLinkProgram(p.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("Interface shader does not link: ") + log);
+    std::string error;
+    p.program = gl::BuildProgram("interface", kVertexShader, kFragmentShader, &error);
+    if (!p.program) {
+        throw std::runtime_error("Interface shader does not build: " + error);
     }
     p.screenLoc = glGetUniformLocation(p.program, "uScreen");
     p.textureLoc = glGetUniformLocation(p.program, "uTexture");

@@ -16,6 +16,7 @@
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "support/CaseName.h"
 #include "support/PrivateDisplay.h"
 
 namespace kivo {
@@ -44,17 +45,39 @@ Picture Load(const std::string& path) {
     return pic;
 }
 
-class RendererTest : public testing::PrivateDisplayTest {
+// Every case draws through desktop OpenGL 3.3 core and through OpenGL ES 3.0,
+// the phone's API; the ES cases are skipped where no ES context can be made.
+KIVO_ENUM(Api, DesktopGl, Es)
+void PrintTo(Api api, std::ostream* os) {
+    *os << EnumName(api);
+}
+
+class RendererTest : public testing::PrivateDisplayTest, public ::testing::WithParamInterface<Api> {
   protected:
+    void SetUp() override {
+        if (GetParam() == Api::Es) {
+            Window probe;
+            std::string error;
+            if (!probe.Open(Options(), &error)) {
+                GTEST_SKIP() << "no OpenGL ES context: " << error;
+            }
+        }
+    }
     void TearDown() override {
         input::SetScreenSize(input::kDefaultScreenWidth, input::kDefaultScreenHeight);
         std::filesystem::remove(path_);
     }
 
+    static WindowOptions Options() {
+        WindowOptions options = WindowOptions::ContextOnly();
+        options.gles = GetParam() == Api::Es;
+        return options;
+    }
+
     Picture Render(int frames, int width, int height) {
         Desktop desktop(engine);
         std::string error;
-        EXPECT_TRUE(desktop.Open(WindowOptions::ContextOnly(), &error)) << error;
+        EXPECT_TRUE(desktop.Open(Options(), &error)) << error;
         EXPECT_TRUE(desktop.RenderFramesToPng(frames, width, height, path_, &error)) << error;
         return Load(path_);
     }
@@ -84,7 +107,7 @@ struct TouchProbe : Component {
     void Update() override { seen.push_back(Input::touchCount()); }
 };
 
-TEST_F(RendererTest, TouchesInjectedByCodeReachThePicturesFrames) {
+TEST_P(RendererTest, TouchesInjectedByCodeReachThePicturesFrames) {
     auto& probe = engine.scene().CreateGameObject("Probe").AddComponent<TouchProbe>();
     input::InjectTouch(3, {10, 10}, TouchPhase::Began);
     Render(2, 32, 32);
@@ -92,7 +115,7 @@ TEST_F(RendererTest, TouchesInjectedByCodeReachThePicturesFrames) {
     input::Reset();
 }
 
-TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
+TEST_P(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     RenderSettings::Of(engine.scene()).fog = false;
     GameObject& eye = engine.scene().CreateGameObject("Camera");
     Camera& cam = eye.AddComponent<Camera>();
@@ -123,7 +146,7 @@ TEST_F(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     EXPECT_GT(top.b, top.r);
 }
 
-TEST_F(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
+TEST_P(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
     RenderSettings::Of(engine.scene()).fog = false;
     Camera& cam = engine.scene().CreateGameObject("Camera").AddComponent<Camera>();
     // One large magenta sprite that stays where it is born.
@@ -171,7 +194,7 @@ TEST_F(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
     EXPECT_FALSE(Near(pic.At(tagAt - Vector3(0, 3, 0)), tag.background));
 }
 
-TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
+TEST_P(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     GameObject& eye = engine.scene().CreateGameObject("Camera");
     eye.transform().SetPosition({0, 8, -6});
     eye.transform().SetEulerAngles({45, 0, 0});
@@ -194,10 +217,10 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     EXPECT_GT(shaded.r, 0.2f);  // soft, not black
 }
 
-TEST_F(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
+TEST_P(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
     Desktop desktop(engine);
     std::string error;
-    ASSERT_TRUE(desktop.Open(WindowOptions::ContextOnly(), &error)) << error;
+    ASSERT_TRUE(desktop.Open(Options(), &error)) << error;
     // The running scene has its own camera; the picture is of the other scene.
     engine.scene().CreateGameObject("Camera").AddComponent<Camera>().mainCamera = true;
     Scene stage("Stage");
@@ -218,6 +241,9 @@ TEST_F(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
         EXPECT_EQ(corner[3], 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothApis, RendererTest, ::testing::Values(Api::DesktopGl, Api::Es),
+                         testing::EnumCaseName());
 
 }  // namespace
 }  // namespace kivo
