@@ -165,7 +165,22 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--data-dir", simOptions.dataDir, "Data folder")
         ->check(kFolderName)
         ->type_name("DIR");
-    sim->add_flag("--json", simOptions.json, "Print one JSON object");
+    sim->add_option_function<std::string>(
+           "--json",
+           [&simOptions](const std::string& file) {
+               if (file.empty()) {
+                   simOptions.json = true;
+               } else {
+                   simOptions.jsonFile = file;
+               }
+           },
+           "Print one JSON object instead of the lines, or write it to FILE")
+        ->expected(0, 1)
+        ->default_str("")
+        ->type_name("[FILE]");
+    sim->add_option("--report", simOptions.reportFile,
+                    "Write the balance report (HTML with SVG plots) to FILE")
+        ->type_name("FILE");
     sim->add_option("--ads", simOptions.ads,
                     "How ads are answered: watch (filled, watched), skip (filled, closed at once) "
                     "or none (never filled)")

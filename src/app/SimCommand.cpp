@@ -2,19 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 
 #include "app/Autopilot.h"
+#include "app/SimReport.h"
 #include "characters/Character.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "core/LevelData.h"
 #include "core/StartupManager.h"
 #include "core/SystemTracker.h"
+#include "course/LevelGenerator.h"
 #include "match/GameManager.h"
 #include "match/RunCounters.h"
 #include "platform/base/Log.h"
@@ -123,14 +128,28 @@ float BotProgress(const GameManager& manager) {
     return count ? sum / static_cast<float>(count) : 0;
 }
 
-// Adds the characters open now that `seen` does not hold yet, at `level`.
+// Adds the characters open now that `seen` does not hold yet, at `level`,
+// to the run's list and to the level's.
 void NoteOpenings(std::set<CharacterType>& seen, std::vector<std::pair<CharacterType, int>>& opened,
-                  int level) {
+                  int level, std::vector<CharacterType>* levelOpened = nullptr) {
     for (CharacterType type : StoreController::GetCharacterTypes()) {
         if (StoreController::IsOpenned(type) && seen.insert(type).second) {
             opened.emplace_back(type, level);
+            if (levelOpened) {
+                levelOpened->push_back(type);
+            }
         }
     }
+}
+
+int HardBlocks(const GameManager& manager) {
+    const LevelGenerator* generator = manager.GetComponent<LevelGenerator>();
+    if (!generator) {
+        return 0;
+    }
+    const auto& sequence = generator->lastSequence();
+    return static_cast<int>(
+        std::count_if(sequence.begin(), sequence.end(), [](const Block& b) { return b.IsHard(); }));
 }
 
 // FNV-1a over the bytes of plain values.
@@ -246,7 +265,8 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             }
             result.level = manager->GetCurrentLevel();
             // Bought in the store before play.
-            NoteOpenings(seen, summary.opened, result.level);
+            NoteOpenings(seen, summary.opened, result.level, &result.opened);
+            result.hazards = HardBlocks(*manager);
             const int coinsAtStart = manager->Coins();
             probe.StartLevel();
             if (!engine.RunUntil([&] { return main->state() == State::GameStarted; },
@@ -288,7 +308,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             result.coins = manager->Coins() - coinsAtStart;
             result.reward = manager->Coins() - coinsAtResults;
             // Reached by the level just completed.
-            NoteOpenings(seen, summary.opened, manager->GetCurrentLevel());
+            NoteOpenings(seen, summary.opened, manager->GetCurrentLevel(), &result.opened);
             summary.levels.push_back(result);
             summary.levelsWon += result.won ? 1 : 0;
             if (onLevel) {
@@ -346,6 +366,56 @@ double Rounded(double value) {
     return std::round(value * 100) / 100;
 }
 
+nlohmann::ordered_json OpenedNames(const std::vector<CharacterType>& opened) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (CharacterType type : opened) {
+        list.push_back(EnumName(type));
+    }
+    return list;
+}
+
+nlohmann::ordered_json FiguresJson(const SimFigures& f) {
+    return {{"shareInBand", Rounded(f.shareInBand)},
+            {"racesTooLong", f.racesTooLong},
+            {"longestRace", Rounded(f.longestRace)},
+            {"shareTopHalf", Rounded(f.shareTopHalf)},
+            {"shareFirst", Rounded(f.shareFirst)},
+            {"botsFinishedShare", Rounded(f.botsFinishedShare)},
+            {"racesNoBotFinished", f.racesNoBotFinished},
+            {"fewestRacers", f.fewestRacers},
+            {"earlyRaceTime", Rounded(f.earlyRaceTime)},
+            {"lateRaceTime", Rounded(f.lateRaceTime)},
+            {"earlyHazards", Rounded(f.earlyHazards)},
+            {"lateHazards", Rounded(f.lateHazards)}};
+}
+
+const char* AdsName(SimAds ads) {
+    switch (ads) {
+        case SimAds::Watch:
+            return "watch";
+        case SimAds::Skip:
+            return "skip";
+        case SimAds::None:
+            return "none";
+    }
+    return "watch";
+}
+
+// Writes `text` to `path`; false with the reason in `err` when it cannot.
+bool WriteOutput(const std::string& path, const std::string& text, const char* what,
+                 std::FILE* err) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && std::fclose(file) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        fmt::print(err, "kivo sim: the {} could not be written to {}: {}\n", what, path,
+                   std::strerror(errno));
+    }
+    return ok;
+}
+
 nlohmann::ordered_json LevelJson(const SimLevel& l) {
     return {{"level", l.level},
             {"won", l.won},
@@ -356,10 +426,12 @@ nlohmann::ordered_json LevelJson(const SimLevel& l) {
             {"coins", l.coins},
             {"reward", l.reward},
             {"bots", l.bots},
+            {"hazards", l.hazards},
             {"botDeaths", l.botDeaths},
             {"botRespawns", l.botRespawns},
             {"botsFinished", l.botsFinished},
             {"botProgress", Rounded(l.botProgress)},
+            {"opened", OpenedNames(l.opened)},
             {"digest", fmt::format("{:016x}", l.digest)}};
 }
 
@@ -405,7 +477,7 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
     SimSummary summary;
     try {
         summary = RunSim(options, [&](const SimLevel& level) {
-            if (!options.json) {
+            if (!(options.json && !options.jsonFile)) {
                 fmt::print(out, "{}\n", LevelLine(level));
                 std::fflush(out);
             }
@@ -418,7 +490,9 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
     const bool saved = Preferences::Close();
     const std::string problem = saved ? std::string() : Preferences::Problem();
     const Kept kept = saved ? Kept{} : ReadKept(folder);
-    if (options.json) {
+    const bool jsonOut = options.json && !options.jsonFile;
+    bool written = true;
+    if (options.json || options.jsonFile) {
         nlohmann::ordered_json levels = nlohmann::ordered_json::array();
         for (const SimLevel& l : summary.levels) {
             levels.push_back(LevelJson(l));
@@ -439,14 +513,22 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                                         {"speed", Rounded(summary.speed())},
                                         {"interstitials", summary.interstitials},
                                         {"rewardedVideos", summary.rewardedVideos},
-                                        {"saved", saved}}}};
+                                        {"saved", saved}}},
+                                      {"figures", FiguresJson(ComputeFigures(summary.levels))}};
         if (!saved) {
             doc["summary"]["saveProblem"] = problem;
             doc["summary"]["keptLevel"] = kept.level;
             doc["summary"]["keptCoins"] = kept.coins;
         }
-        fmt::print(out, "{}\n", doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    } else {
+        const std::string text =
+            doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (options.jsonFile) {
+            written = WriteOutput(*options.jsonFile, text, "JSON", err) && written;
+        } else {
+            fmt::print(out, "{}", text);
+        }
+    }
+    if (!jsonOut) {
         fmt::print(out,
                    "won {} of {} levels  coins {}  characters open {} (opened: {}; bought {})  "
                    "play pressed {}  rate prompts answered {}  game time {:.1f} s  "
@@ -461,12 +543,17 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                        kept.level, kept.coins);
         }
     }
+    if (options.reportFile) {
+        const std::string html =
+            SimReportHtml(summary, SimReportHeader{options.seed, AdsName(options.ads)});
+        written = WriteOutput(*options.reportFile, html, "report", err) && written;
+    }
     if (!saved) {
         fmt::print(err, "kivo sim: progress not saved: {}\n", problem);
         return 1;
     }
     const bool allWon = summary.levelsWon == options.levels;
-    return allWon ? 0 : 1;
+    return allWon && written ? 0 : 1;
 }
 
 }  // namespace kivo::app

@@ -24,7 +24,12 @@ struct SimOptions {
     int levels = 1;
     std::optional<uint64_t> seed;  // seeds the shared random generator
     std::optional<std::string> dataDir;
+    // Print one JSON object instead of the lines; with jsonFile, write it there
+    // and print the lines as well.
     bool json = false;
+    std::optional<std::string> jsonFile;
+    // Write the balance report (an HTML page with SVG plots) here.
+    std::optional<std::string> reportFile;
     SimAds ads = SimAds::Watch;
     RateAnswer rateAnswer = RateAnswer::Later;
     // The autopilot buys coin characters in the store when it can afford one.
@@ -44,11 +49,16 @@ struct SimLevel {
     int coins = 0;   // coins earned in the level: its jewels and its reward
     int reward = 0;  // of them, paid on the result screen
     int bots = 0;
+    // Hard blocks in the level's course.
+    int hazards = 0;
     int botDeaths = 0;
     int botRespawns = 0;
     int botsFinished = 0;
     // How far along the course the bots got, on average (0 to 1).
     float botProgress = 0;
+    // Characters that opened with this level: bought before its race or
+    // reached by winning it.
+    std::vector<CharacterType> opened;
     // A hash of how the level ended: the player's place, deaths and coins,
     // and each runner's look, distance and position in the standings. The
     // same seed over the same preferences gives the same digests.

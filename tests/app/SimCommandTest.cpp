@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "app/SimReport.h"
 #include "core/CharacterType.h"
 #include "platform/assets/Assets.h"
 #include "platform/prefs/DataFolderLock.h"
@@ -93,22 +94,27 @@ TEST(SimCommandTest, TenLevelsAreRacedAndWonWithBotsThatRaceDieAndRespawn) {
 }
 
 // Three seeded levels end alike, to the position of every runner, in two runs
-// in this process and in a run of the executable.
+// in this process and in a run of the executable; their balance reports are
+// the same page.
 TEST(SimCommandTest, ASeededRunEndsItsLevelsAlikeInThisProcessAndInAFreshOne) {
     SimOptions options;
     options.levels = 3;
     options.seed = 5;
+    std::vector<std::string> reports;
     auto runHere = [&] {
         Preferences::OpenInMemory();
         std::vector<std::string> digests;
-        RunSim(options,
-               [&](const SimLevel& l) { digests.push_back(fmt::format("{:016x}", l.digest)); });
+        const SimSummary summary = RunSim(options, [&](const SimLevel& l) {
+            digests.push_back(fmt::format("{:016x}", l.digest));
+        });
+        reports.push_back(SimReportHtml(summary, {options.seed, "watch"}));
         return digests;
     };
     const std::vector<std::string> first = runHere();
     ASSERT_EQ(first.size(), 3u);
     EXPECT_NE(first[0], first[1]);
     EXPECT_EQ(runHere(), first);
+    EXPECT_EQ(reports[0], reports[1]);
 
     TempFolder data;
     const std::string command = std::string(KIVO_BINARY) +
