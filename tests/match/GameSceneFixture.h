@@ -13,6 +13,7 @@
 #include "match/RunCounters.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Random.h"
+#include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
@@ -40,6 +41,7 @@ class GameSceneTest : public ::testing::Test {
 
     void SetUp() override {
         SystemTracker::ClearAll();
+        input::Reset();
         Preferences::OpenInMemory();
         Clock::SetNowForTests(kNow);
         Random::InitState(7);
@@ -52,6 +54,7 @@ class GameSceneTest : public ::testing::Test {
     void TearDown() override {
         Shutdown();
         SystemTracker::ClearAll();
+        input::Reset();
         Clock::ClearNowForTests();
         Preferences::OpenInMemory();
     }
