@@ -1,7 +1,14 @@
 #include "results/ResultScreenBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "characters/AnimatedParticle.h"
+#include "characters/CollectionEmiter.h"
+#include "core/LocalizedLabel.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -27,14 +34,155 @@ const Color kAds = Color::FromHex(0x8a6cf0);
 const Color kCollect = Color::FromHex(0x4cc26a);
 const Color kGift = Color::FromHex(0xff5d8f);
 
+// A one-line label that shows the table's text for `key`, shrunk to fit its
+// rectangle rather than broken over lines.
+ui::Text& Localized(GameObject& o, const char* key, float size, const Color& color) {
+    ui::Text& label = Label(o, "", size, color);
+    label.wrap = false;
+    label.bestFit = true;
+    label.minFontSize = size * 0.5f;
+    o.AddComponent<LocalizedLabel>().localization.key = key;
+    return label;
+}
+
+// A rounded button with the table's text for `key` on it.
+ui::Button& CaptionButton(GameObject& parent, const char* name, Vector2 size, Vector2 offset,
+                          const Color& color, const char* key) {
+    ui::Button& button = RoundButton(parent, name, {0.5f, 0.5f}, size, offset, color, "", 0);
+    Localized(Pinned(button.gameObject(), "Caption", {0.5f, 0.5f}, size - Vector2(60, 20)), key, 80,
+              kCard);
+    return button;
+}
+
 // A button with no box, a soft caption: the way out that costs nothing.
-ui::Button& QuietButton(GameObject& parent, const char* name, Vector2 offset, const char* caption) {
+ui::Button& QuietButton(GameObject& parent, const char* name, Vector2 offset, const char* key) {
     GameObject& o = Pinned(parent, name, {0.5f, 0.5f}, {520, 110}, offset);
     Box(o, kCard, 55).color = kCard.WithAlpha(0.0f);
     ui::Button& button = o.AddComponent<ui::Button>();
-    Label(Pinned(o, "Caption", {0.5f, 0.5f}, {520, 110}), caption, 56, kCard.WithAlpha(0.85f));
+    Localized(Pinned(o, "Caption", {0.5f, 0.5f}, {520, 110}), key, 56, kCard.WithAlpha(0.85f));
     return button;
 }
+
+// The gift box's motion, following its animation controller: closed, it
+// jiggles every little while to be opened; opening, the lid flies up, the
+// box bounces and the coins pop out.
+class GiftBoxMotion : public Component {
+  public:
+    Ref<Animator> animator;
+    Ref<GameObject> lid;
+    Ref<GameObject> coins;
+    static constexpr float kShakeEvery = 1.6f;
+    static constexpr float kShakeFor = 0.5f;
+    static constexpr float kOpenFor = 0.45f;
+    static constexpr float kLidClosed = 130;
+    static constexpr float kLidOpen = 290;
+
+    void Update() override {
+        Animator* box = animator.get();
+        if (!box) {
+            return;
+        }
+        const bool opened = box->currentState() == GiftView::kOpenedState;
+        if (opened != wasOpened_) {
+            wasOpened_ = opened;
+            since_ = 0;
+        }
+        since_ += Time::deltaTime();
+        ui::RectTransform& rect = ui::RectOf(*this);
+        float side = 0, squash = 0, lift = 0, pop = 1;
+        if (!opened) {
+            // A few quick swings that die away, then a rest.
+            const float t = std::fmod(since_, kShakeEvery);
+            if (t < kShakeFor) {
+                const float fade = 1 - t / kShakeFor;
+                side = 22 * fade * std::sin(t * 40);
+                squash = 0.06f * fade * std::sin(t * 26);
+            }
+        } else {
+            const float u = std::min(since_ / kOpenFor, 1.0f);
+            const float ease = 1 - (1 - u) * (1 - u);
+            lift = ease;
+            squash = -0.12f * std::sin(u * 3.14159265f);
+            pop = std::min(1.0f, 0.3f + 1.2f * ease);
+        }
+        rect.anchoredPosition.x = side;
+        transform().SetLocalScale({1 + squash, 1 - squash, 1});
+        if (GameObject* l = lid.get()) {
+            ui::RectOf(*l).anchoredPosition = {0, kLidClosed + (kLidOpen - kLidClosed) * lift};
+        }
+        if (GameObject* c = coins.get()) {
+            c->SetActive(opened);
+            c->transform().SetLocalScale({pop, pop, 1});
+        }
+    }
+
+  private:
+    bool wasOpened_ = false;
+    float since_ = 0;
+};
+
+// Keeps its rectangle over another one elsewhere on the canvas, in its
+// parent's units, and its local position with it (the coin flight's target).
+class PlaceOver : public Component {
+  public:
+    Ref<ui::RectTransform> over;
+
+    void LateUpdate() override { Place(); }
+    void OnEnable() override { Place(); }
+
+  private:
+    void Place() {
+        ui::RectTransform* target = over.get();
+        if (!target) {
+            return;
+        }
+        ui::RectTransform& rect = ui::RectOf(*this);
+        rect.SetPosition(target->position());
+        transform().SetLocalPosition({rect.anchoredPosition.x, rect.anchoredPosition.y, 0});
+    }
+};
+
+// The coins that fly from the reward to the coin counter when it is collected.
+CollectionEmiter& BuildCoinFlight(GameObject& screen, ui::RectTransform& from,
+                                  ui::RectTransform& counterCoin) {
+    GameObject& flight = Pinned(screen, "CoinFlight", {0.5f, 0.5f}, {1080, 2340});
+    CollectionEmiter& emitter = flight.AddComponent<CollectionEmiter>();
+    GameObject& start = Pinned(flight, "Start", {0.5f, 0.5f}, {10, 10});
+    start.AddComponent<PlaceOver>().over = &from;
+    GameObject& target = Pinned(flight, "Target", {0.5f, 0.5f}, {10, 10});
+    target.AddComponent<PlaceOver>().over = &counterCoin;
+    emitter.startTransform = &ui::RectOf(start);
+    emitter.targetTransform = &ui::RectOf(target);
+    // Every coin lands before the screen hides the flight, 1.25 s after the collect.
+    emitter.maxDelay = 0.3f;
+    emitter.minParticleSpeed = 1.2f;
+    emitter.maxParticleSpeed = 1.7f;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& coin = Pinned(flight, "FlyingCoin", {0.5f, 0.5f}, {84, 84});
+        ui::Image& rim = Box(coin, Color::FromHex(0xe39b14), 84);
+        rim.raycastTarget = false;
+        Box(Pinned(coin, "Face", {0.5f, 0.5f}, {60, 60}), Color::FromHex(0xffd23f), 60)
+            .raycastTarget = false;
+        AnimatedParticle& particle = coin.AddComponent<AnimatedParticle>();
+        particle.rectTransform = &ui::RectOf(coin);
+        particle.image = &rim;
+        rim.SetEnabled(false);
+        emitter.animatedParticles.push_back(&particle);
+    }
+    flight.SetActive(false);
+    return emitter;
+}
+
+// The speed-up offer's first word comes from the table.
+class LocalizedOffer : public Component {
+  public:
+    Ref<ClaimCharacterView> view;
+    void Start() override {
+        if (ClaimCharacterView* v = view.get()) {
+            v->adsButtonText = LocalizationManager::Text("results_speed_up");
+        }
+    }
+};
 
 ProgressView& BuildStrip(GameObject& screen) {
     GameObject& strip = Pinned(screen, "LevelStrip", {0.5f, 1}, {900, 160}, {0, -520});
@@ -73,11 +221,11 @@ CollectRewardView& BuildCoins(GameObject& screen, ResultScreen& result) {
     amountButton.multiplierLabel =
         &Label(Pinned(collect.gameObject(), "Multiplier", {0.5f, 0.5f}, {160, 120}, {190, 0}), "",
                72, kGold);
-    GameObject& film = Pinned(panel, "AdMark", {0.5f, 0.5f}, {260, 70}, {0, 90});
-    Label(film, "Watch ad", 44, kCard);
+    GameObject& film = Pinned(panel, "AdMark", {0.5f, 0.5f}, {400, 70}, {0, 90});
+    Localized(film, "results_watch_ad", 44, kCard);
     view.collectButtonRelatedElements.push_back(&film);
     view.collectButton = &amountButton;
-    view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -240}, "No, thanks");
+    view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -240}, "no_thanks");
     result.collectRewardButton = &collect;
     result.noThanksRewardButton = view.noThanksButton;
     return view;
@@ -86,7 +234,8 @@ CollectRewardView& BuildCoins(GameObject& screen, ResultScreen& result) {
 GiftView& BuildGift(GameObject& screen) {
     GameObject& panel = Pinned(screen, "GiftView", {0.5f, 0.5f}, {900, 1100}, {0, -80});
     GiftView& view = panel.AddComponent<GiftView>();
-    Label(Pinned(panel, "Title", {0.5f, 0.5f}, {900, 140}, {0, 470}), "A gift for you!", 96, kCard);
+    Localized(Pinned(panel, "Title", {0.5f, 0.5f}, {900, 140}, {0, 470}), "results_gift_title", 96,
+              kCard);
     // The box: a lid over a body, with a ribbon; the lid lifts when it opens.
     GameObject& box = Pinned(panel, "GiftBox", {0.5f, 0.5f}, {420, 420}, {0, 120});
     Box(Pinned(box, "Body", {0.5f, 0.5f}, {360, 300}, {0, -50}), kGift, 36);
@@ -104,28 +253,25 @@ GiftView& BuildGift(GameObject& screen) {
     GiftOpennedEvent(animator, GiftView::kOpenedState);
     // The opened box lets go of the parameter, so a box played from its idle
     // state stays closed until it is opened again.
-    animator.OnStateEnter(GiftView::kOpenedState, [&animator, &lid, &coins] {
-        animator.SetBool(GiftView::kShouldOpen, false);
-        ui::RectOf(lid).anchoredPosition = {0, 260};
-        coins.SetActive(true);
-    });
-    animator.OnStateEnter(GiftView::kIdleState, [&lid, &coins] {
-        ui::RectOf(lid).anchoredPosition = {0, 130};
-        coins.SetActive(false);
-    });
+    animator.OnStateEnter(GiftView::kOpenedState,
+                          [&animator] { animator.SetBool(GiftView::kShouldOpen, false); });
+    coins.SetActive(false);
+    GiftBoxMotion& motion = box.AddComponent<GiftBoxMotion>();
+    motion.animator = &animator;
+    motion.lid = &lid;
+    motion.coins = &coins;
     view.giftAnimator = &animator;
-    view.openButton =
-        &RoundButton(panel, "OpenButton", {0.5f, 0.5f}, {640, 170}, {0, -280}, kAds, "Open", 80);
-    view.declineButton = &QuietButton(panel, "DeclineButton", {0, -450}, "No, thanks");
-    view.nextButton = &RoundButton(panel, "NextButton", {0.5f, 0.5f}, {640, 170}, {0, -280},
-                                   kCollect, "Next", 80);
+    view.openButton = &CaptionButton(panel, "OpenButton", {640, 170}, {0, -280}, kAds, "open");
+    view.declineButton = &QuietButton(panel, "DeclineButton", {0, -450}, "no_thanks");
+    view.nextButton = &CaptionButton(panel, "NextButton", {640, 170}, {0, -280}, kCollect, "next");
     return view;
 }
 
 ClaimCharacterView& BuildProgress(GameObject& screen) {
     GameObject& panel = Pinned(screen, "ClaimCharacterView", {0.5f, 0.5f}, {900, 1300}, {0, -120});
     ClaimCharacterView& view = panel.AddComponent<ClaimCharacterView>();
-    Label(Pinned(panel, "Title", {0.5f, 0.5f}, {900, 120}, {0, 560}), "Next character", 80, kCard);
+    Localized(Pinned(panel, "Title", {0.5f, 0.5f}, {900, 120}, {0, 560}), "results_next_character",
+              80, kCard);
     CharacterView& character = BuildCharacterView(panel, {0.5f, 0.5f}, {0, 130}, kCard, kInk);
     view.characterViewobject = &character.gameObject();
     ui::Button& speedUp =
@@ -133,39 +279,66 @@ ClaimCharacterView& BuildProgress(GameObject& screen) {
     view.countText =
         &Label(Pinned(speedUp.gameObject(), "Count", {0.5f, 0.5f}, {640, 170}), "", 76, kCard);
     view.speedUpProgressButton = &speedUp;
-    view.continueAfterAdsButton = &RoundButton(panel, "ContinueButton", {0.5f, 0.5f}, {640, 170},
-                                               {0, -330}, kCollect, "Continue", 80);
-    view.nextButton = &QuietButton(panel, "NextButton", {0, -500}, "Next level");
+    view.continueAfterAdsButton =
+        &CaptionButton(panel, "ContinueButton", {640, 170}, {0, -330}, kCollect, "continue");
+    view.nextButton = &QuietButton(panel, "NextButton", {0, -500}, "results_next_level");
+    panel.AddComponent<LocalizedOffer>().view = &view;
     return view;
 }
 
+// Breathes: its scale swells and settles, over and over (the reveal's light).
+class Pulse : public Component {
+  public:
+    float amount = 0.06f;
+    float period = 1.4f;
+
+    void OnEnable() override { since_ = 0; }
+    void Update() override {
+        since_ += Time::deltaTime();
+        // Bursts in from small when shown, then breathes.
+        const float grow = std::min(1.0f, 0.4f + since_ * 2.5f);
+        const float s = grow * (1 + amount * std::sin(since_ * 6.2831853f / period));
+        transform().SetLocalScale({s, s, 1});
+    }
+
+  private:
+    float since_ = 0;
+};
+
+// Full size, so its headline sits where the screen's own does (hidden for
+// the reveal), above the level strip.
 NewCharacterView& BuildNewCharacter(GameObject& screen) {
-    GameObject& panel = Pinned(screen, "NewCharacterView", {0.5f, 0.5f}, {900, 1400}, {0, -80});
+    GameObject& panel = Pinned(screen, "NewCharacterView", {0.5f, 0.5f}, {1080, 2340});
     NewCharacterView& view = panel.AddComponent<NewCharacterView>();
-    Label(Pinned(panel, "Title", {0.5f, 0.5f}, {900, 160}, {0, 600}), "New character!", 110, kGold);
+    Localized(Pinned(panel, "Title", {0.5f, 1}, {1000, 200}, {0, -330}), "results_new_character",
+              120, kGold);
     // A burst of light behind the character.
-    Box(Pinned(panel, "Glow", {0.5f, 0.5f}, {760, 760}, {0, 150}), kGold.WithAlpha(0.35f), 380)
-        .raycastTarget = false;
-    Box(Pinned(panel, "Halo", {0.5f, 0.5f}, {560, 560}, {0, 150}), kCard.WithAlpha(0.6f), 280)
-        .raycastTarget = false;
+    GameObject& glow = Pinned(panel, "Glow", {0.5f, 0.5f}, {820, 820}, {0, 70});
+    Box(glow, kGold.WithAlpha(0.35f), 410).raycastTarget = false;
+    glow.AddComponent<Pulse>();
+    GameObject& halo = Pinned(panel, "Halo", {0.5f, 0.5f}, {580, 580}, {0, 70});
+    Box(halo, kCard.WithAlpha(0.6f), 290).raycastTarget = false;
+    halo.AddComponent<Pulse>().period = 0.9f;
     ui::Image& icon =
-        Pinned(panel, "Character", {0.5f, 0.5f}, {520, 520}, {0, 150}).AddComponent<ui::Image>();
+        Pinned(panel, "Character", {0.5f, 0.5f}, {560, 560}, {0, 70}).AddComponent<ui::Image>();
     icon.preserveAspect = true;
     icon.raycastTarget = false;
     view.characterImage = &icon;
-    view.claimButton =
-        &RoundButton(panel, "ClaimButton", {0.5f, 0.5f}, {640, 170}, {0, -360}, kAds, "Claim", 80);
-    view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -540}, "No, thanks");
+    view.claimButton = &CaptionButton(panel, "ClaimButton", {640, 170}, {0, -440}, kAds, "claim");
+    view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -620}, "no_thanks");
     return view;
 }
 
 }  // namespace
 
-ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline) {
+ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline,
+                                ui::RectTransform& coinCounter) {
     ResultScreen& result = screen.AddComponent<ResultScreen>();
     result.levelCompletedLabel = &headline;
     result.progressViewRef = &BuildStrip(screen).gameObject();
     result.collectRewardViewRef = &BuildCoins(screen, result).gameObject();
+    result.collectionEmiter =
+        &BuildCoinFlight(screen, ui::RectOf(*result.rewardLabel), coinCounter);
     result.giftViewRef = &BuildGift(screen).gameObject();
     result.claimCharacterViewRef = &BuildProgress(screen).gameObject();
     result.newCharacterViewRef = &BuildNewCharacter(screen).gameObject();

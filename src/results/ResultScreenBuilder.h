@@ -5,6 +5,7 @@ namespace kivo {
 class GameObject;
 class ResultScreen;
 namespace ui {
+class RectTransform;
 class Text;
 }  // namespace ui
 
@@ -12,7 +13,9 @@ class Text;
 // reference canvas) under its `headline`: the level strip of six, the coin reward
 // with its multiplier button and no-thanks button, the gift box, the progress
 // toward the next character with its speed-up offer, and the new-character
-// reveal; returns the screen's component, its views wired.
-ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline);
+// reveal; returns the screen's component, its views wired. Collected coins fly
+// to `coinCounter` (the counter's coin).
+ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline,
+                                ui::RectTransform& coinCounter);
 
 }  // namespace kivo

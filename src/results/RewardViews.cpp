@@ -6,6 +6,7 @@
 #include "characters/CharacterSkinController.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/base/Format.h"
 #include "platform/object/Animator.h"
 #include "platform/time/Time.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "results/GiftAnimationEvent.h"
+#include "services/SoundManager.h"
 #include "services/VibroControllerHelper.h"
 #include "store/ICharacterView.h"
 #include "store/StoreController.h"
@@ -106,6 +108,7 @@ void GiftView::Start() {
 }
 
 void GiftView::OnGiftAnimationEnd(bool) {
+    SoundManager::PlayGameSound(SoundLibrary::GiftOpen());
     StartCoroutine(Complete(closePopupAferOpennedEventDelay));
 }
 
@@ -312,6 +315,9 @@ void NewCharacterView::Setup(CharacterType characterType, Callback onClaimClicke
         image->sprite =
             ui::Sprite::Find(manager->GetStoreController()->GetIconForCharacterType(characterType));
     }
+    // The moment of joy: a fanfare and a long pulse as the character appears.
+    SoundManager::PlayGameSound(SoundLibrary::NewCharacter());
+    VibroControllerHelper::PlayLong();
     type_ = characterType;
     onClaimClicked_ = std::move(onClaimClicked);
     onDeclineClicked_ = std::move(onDeclineClicked);

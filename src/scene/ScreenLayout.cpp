@@ -206,7 +206,7 @@ ui::Button& IconButton(Scene& scene, GameObject& parent, const std::string& name
 }
 
 // A gold coin: a disc on a darker rim.
-void Coin(Scene& scene, GameObject& parent, Vector2 anchor, float size, Vector2 offset) {
+GameObject& Coin(Scene& scene, GameObject& parent, Vector2 anchor, float size, Vector2 offset) {
     GameObject& coin = Pinned(scene, parent, "Coin", anchor, {size, size}, offset);
     Image& rim = Fill(coin, kCoinShade);
     rim.sprite = ui::shapes::Circle(128);
@@ -214,6 +214,7 @@ void Coin(Scene& scene, GameObject& parent, Vector2 anchor, float size, Vector2 
         Pinned(scene, coin, "Face", kCentre, {size * 0.78f, size * 0.78f}, {0, size * 0.04f});
     Image& gold = Fill(face, kGold);
     gold.sprite = ui::shapes::Circle(128);
+    return coin;
 }
 
 // A full-screen veil that keeps touches from what lies below.
@@ -552,7 +553,10 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
     Text& headline =
         Label(scene, resultScreen, "LevelCompleted", kTop, {1000, 200}, {0, -330}, 120, kViolet);
     headline.gameObject().AddComponent<LocalizedLabel>().localization.key = "results_title";
-    ResultScreen& result = BuildResultScreen(resultScreen, headline);
+    Transform* counterCoin = coins.transform().Find("Coin");
+    ResultScreen& result =
+        BuildResultScreen(resultScreen, headline,
+                          RectOf(counterCoin ? counterCoin->gameObject() : coins.gameObject()));
     out.levelStrip = result.progressViewRef.get();
     out.resultScreen = &resultScreen;
     return out;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "../match/GameSceneFixture.h"
+#include "characters/AnimatedParticle.h"
+#include "characters/CollectionEmiter.h"
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
+#include "core/LocalizedLabel.h"
 #include "course/JewelEvent.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/haptics/Haptics.h"
+#include "platform/input/Input.h"
 #include "platform/object/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -276,6 +282,132 @@ TEST_F(ResultScreenTest, ASpeedUpBelowTheThresholdContinuesAndIsNotOfferedAgain)
     EXPECT_EQ(GameDataRepository<std::string>::GetInt("adsLevels", 0), 1);
     Press(progress().continueAfterAdsButton.get());
     EXPECT_EQ(continued.seen, std::vector<bool>{true});
+}
+
+// What the audio device would be playing, from the mixer.
+class HeardClips {
+  public:
+    HeardClips() {
+        mixer_.Clear();
+        mixer_.SetOutputRate(AudioClip::kSampleRate);
+        mixer_.SetAttached(true);
+    }
+    ~HeardClips() {
+        mixer_.SetAttached(false);
+        mixer_.Clear();
+    }
+    bool Playing(const std::string& name) const {
+        const std::vector<std::string> names = mixer_.PlayingClips();
+        return std::count(names.begin(), names.end(), name) > 0;
+    }
+
+  private:
+    audio::AudioMixer& mixer_ = audio::AudioMixer::Instance();
+};
+
+int Count(const HapticsCapture& haptics, HapticPulse pulse) {
+    return static_cast<int>(std::count(haptics.pulses().begin(), haptics.pulses().end(), pulse));
+}
+
+TEST_F(ResultScreenTest, TheRevealIsHeardAndFeltOnce) {
+    HeardClips heard;
+    Show(Data(GameProgressItemType::NotCompleted, 0.75f, 1));
+    // The runner, on no course, would fall and die with a long pulse of its own.
+    player().gameObject().SetActive(false);
+    HapticsCapture haptics;
+    TakeCoinsWithoutAd();
+    RunFor(1.0f);
+    EXPECT_EQ(Count(haptics, HapticPulse::Long), 0);
+    EXPECT_FALSE(heard.Playing("new character"));
+    RunFor(0.35f);
+    ASSERT_TRUE(Shown(screen().newCharacterViewRef));
+    EXPECT_TRUE(heard.Playing("new character"));
+    EXPECT_EQ(Count(haptics, HapticPulse::Long), 1);
+    RunFor(4);
+    EXPECT_EQ(Count(haptics, HapticPulse::Long), 1);
+}
+
+TEST_F(ResultScreenTest, CollectedCoinsFlyIntoTheCoinCounter) {
+    input::SetScreenSize(1080, 2340);
+    HapticsCapture haptics;
+    Show(Data(GameProgressItemType::NotCompleted, 0, 0.25f));
+    WaitForNoThanks();
+    CollectionEmiter& flight = *screen().collectionEmiter;
+    ASSERT_FALSE(flight.animatedParticles.empty());
+    Press(coins().noThanksButton.get());
+    EXPECT_TRUE(flight.gameObject().activeInHierarchy());
+    RunFor(1.2f);
+    // Each coin has landed on the counter's coin, with a short pulse.
+    const ui::Rect counter =
+        ui::RectOf(Find("CoinsView").transform().Find("Coin")->gameObject()).screenRect();
+    for (const Ref<AnimatedParticle>& coin : flight.animatedParticles) {
+        EXPECT_FALSE(coin->isActive);
+        EXPECT_TRUE(counter.Contains(ui::RectOf(*coin).screenRect().center()));
+    }
+    EXPECT_EQ(Count(haptics, HapticPulse::Short),
+              static_cast<int>(flight.animatedParticles.size()));
+    RunFor(0.1f);
+    EXPECT_FALSE(flight.gameObject().activeInHierarchy());
+}
+
+TEST_F(ResultScreenTest, TheClosedGiftShakesAndTheOpenedOneLiftsItsLid) {
+    HeardClips heard;
+    Show(Data(GameProgressItemType::Gift, 0, 0.25f));
+    TakeCoinsWithoutAd();
+    ui::RectTransform& box = ui::RectOf(*gift().giftAnimator);
+    ui::RectTransform& lid = ui::RectOf(box.transform().Find("Lid")->gameObject());
+    const float closedLid = lid.anchoredPosition.y;
+    float swing = 0;
+    for (int i = 0; i < 100; ++i) {
+        engine().RunFrames(1);
+        swing = std::max(swing, std::fabs(box.anchoredPosition.x));
+    }
+    EXPECT_GT(swing, 5.0f);
+    EXPECT_EQ(lid.anchoredPosition.y, closedLid);
+    EXPECT_FALSE(heard.Playing("gift open"));
+    Press(gift().openButton.get());
+    RunFor(0.6f);
+    EXPECT_TRUE(heard.Playing("gift open"));
+    EXPECT_GT(lid.anchoredPosition.y, closedLid + 100);
+    EXPECT_EQ(box.anchoredPosition.x, 0.0f);
+    EXPECT_TRUE(box.transform().Find("Coins")->gameObject().activeSelf());
+}
+
+// Texts the player reads come from the table: a label either shows a key of
+// the table or starts out empty or with a number, for the code to fill.
+TEST_F(ResultScreenTest, EveryTextOfTheScreenComesFromTheTableOrTheCode) {
+    Launch();
+    int localized = 0;
+    for (ui::Text* text : Find("ResultScreen").GetComponentsInChildren<ui::Text>(true)) {
+        SCOPED_TRACE(text->gameObject().name);
+        if (auto* label = text->GetComponent<LocalizedLabel>()) {
+            ++localized;
+            EXPECT_NE(LocalizationManager::Text(label->localization.key),
+                      LocalizationManager::instance()->missingTextString);
+        } else {
+            EXPECT_EQ(text->text.find_first_not_of("0123456789"), std::string::npos) << text->text;
+        }
+    }
+    EXPECT_GE(localized, 12);
+}
+
+TEST_F(ResultScreenTest, TheNewCharacterHeadlineIsOneLineAboveTheStrip) {
+    input::SetScreenSize(1080, 2340);
+    Show(Data(GameProgressItemType::NotCompleted, 0.75f, 1));
+    TakeCoinsWithoutAd();
+    RunFor(1.35f);
+    ASSERT_TRUE(Shown(screen().newCharacterViewRef));
+    ui::Text& title = *screen()
+                           .newCharacterViewRef->transform()
+                           .Find("Title")
+                           ->gameObject()
+                           .GetComponent<ui::Text>();
+    EXPECT_EQ(title.text, "New character!");
+    EXPECT_EQ(title.Lines().size(), 1u);
+    const ui::Rect strip = ui::RectOf(*screen().progressViewRef).screenRect();
+    const ui::Rect headline = ui::RectOf(title).screenRect();
+    EXPECT_EQ(headline.Intersect(strip).width * headline.Intersect(strip).height, 0.0f);
+    EXPECT_GT(headline.y, strip.y);  // above it (y counts up)
 }
 
 TEST_F(ResultScreenTest, AWonLevelEndsOnTheScreenAndPaysItsReward) {

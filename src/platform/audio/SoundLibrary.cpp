@@ -156,6 +156,46 @@ float Midi(int note) {
     return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
 }
 
+AudioClip MakeGiftOpen() {
+    // Band-passed noise that swells and rises under the lid...
+    constexpr float kWhoosh = 0.35f;
+    std::vector<float> s(Samples(kWhoosh));
+    Noise noise;
+    float low = 0, band = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float u = t / kWhoosh;
+        const float cut = 0.02f + 0.25f * u;
+        low += (noise.Next() - low) * cut;
+        band += (low - band) * 0.5f;
+        s[i] = 0.5f * u * u * (low - band);
+    }
+    // ...then the sparkle: quick high bells climbing a major chord.
+    const int sparkle[] = {84, 88, 91, 96, 100};
+    for (int i = 0; i < 5; ++i) {
+        AddNote(s, kWhoosh - 0.03f + 0.05f * static_cast<float>(i), 0.45f, Midi(sparkle[i]), 0.12f,
+                0.35f, Bell);
+    }
+    return Normalised("gift open", std::move(s));
+}
+
+AudioClip MakeNewCharacter() {
+    // Three quick steps up to a held chord of C major, the top doubled by a
+    // slightly detuned bell so the chord shimmers as it rings out.
+    std::vector<float> s;
+    const int steps[] = {67, 72, 76};
+    for (int i = 0; i < 3; ++i) {
+        AddNote(s, 0.1f * static_cast<float>(i), 0.18f, Midi(steps[i]), 0.07f, 0.5f, Triangle);
+    }
+    const float chordStart = 0.3f;
+    for (int note : {60, 64, 67, 72, 79}) {
+        AddNote(s, chordStart, 1.15f, Midi(note), 0.45f, 0.28f, Triangle);
+    }
+    AddNote(s, chordStart, 1.15f, Midi(84), 0.4f, 0.18f, Bell);
+    AddNote(s, chordStart + 0.01f, 1.1f, Midi(84) * 1.004f, 0.4f, 0.14f, Bell);
+    return Normalised("new character", std::move(s));
+}
+
 // Eight bars of a gentle four-chord loop: a soft pad, a bass on the strong
 // beats, a bell arpeggio in eighths and a faint off-beat shaker. What rings
 // past the end folds back onto the beginning, so the loop has no seam.
@@ -242,8 +282,18 @@ const AudioClip& SoundLibrary::CountdownGo() {
     return clip;
 }
 
+const AudioClip& SoundLibrary::GiftOpen() {
+    static const AudioClip clip = MakeGiftOpen();
+    return clip;
+}
+const AudioClip& SoundLibrary::NewCharacter() {
+    static const AudioClip clip = MakeNewCharacter();
+    return clip;
+}
+
 std::vector<const AudioClip*> SoundLibrary::All() {
-    return {&Coin(), &Hit(), &Fall(), &Finish(), &Button(), &CountdownBeep(), &CountdownGo()};
+    return {&Coin(),          &Hit(),         &Fall(),     &Finish(),      &Button(),
+            &CountdownBeep(), &CountdownGo(), &GiftOpen(), &NewCharacter()};
 }
 
 }  // namespace kivo

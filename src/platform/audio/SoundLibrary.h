@@ -23,6 +23,10 @@ class SoundLibrary {
     // A countdown step, and the start.
     static const AudioClip& CountdownBeep();
     static const AudioClip& CountdownGo();
+    // The gift box springing open: a rising whoosh into a sparkle of bells.
+    static const AudioClip& GiftOpen();
+    // A new character revealed: a bright fanfare that rings out on a chord.
+    static const AudioClip& NewCharacter();
 
     // The short sounds above.
     static std::vector<const AudioClip*> All();
