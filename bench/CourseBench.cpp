@@ -14,7 +14,7 @@ namespace {
 // GenerateLevel for level 25 (a generated course) on the shipped catalogue,
 // each time destroying the course of the previous call at the end of the frame.
 void BM_GenerateLevel25(benchmark::State& state) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     Random::InitState(25);
     auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
     Engine engine;

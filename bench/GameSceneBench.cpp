@@ -16,7 +16,7 @@ namespace {
 // screen built: state 0 waits on the main screen, state 1 is a race in
 // progress (its first 10 s run before the timing starts).
 void BM_GameSceneFrame(benchmark::State& state) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     Preferences::OpenInMemory();
     SystemTracker::ClearAll();
     input::Reset();

@@ -11,7 +11,7 @@ namespace {
 // fresh start: levels 1 to 3 with a fixed seed. Reports game seconds played
 // per wall second.
 void BM_HeadlessRaces(benchmark::State& state) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     double gameSeconds = 0;
     for (auto _ : state) {
         Preferences::OpenInMemory();

@@ -35,7 +35,7 @@ kivo::CourseCatalogue::Files ShippedFiles() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const kivo::CourseCatalogue::Files shipped = [] {
-        kivo::Log::SetQuiet(true);
+        kivo::Log::SetConsoleLevel(kivo::LogLevel::Warning);
         return ShippedFiles();
     }();
     if (size == 0) {

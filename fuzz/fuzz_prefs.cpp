@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path root = [] {
-        kivo::Log::SetQuiet(true);
+        kivo::Log::SetConsoleLevel(kivo::LogLevel::Warning);
         // A memory file system, where the store's syncs cost nothing.
         const fs::path base =
             fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();

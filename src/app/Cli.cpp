@@ -65,6 +65,12 @@ void AddRateOption(CLI::App* command, RateAnswer& answer) {
         ->transform(CLI::CheckedTransformer(kRateAnswers, CLI::ignore_case));
 }
 
+void AddVerboseFlag(CLI::App* command, bool& verbose) {
+    command->add_flag("--verbose", verbose,
+                      "Show every log record on the console (information and warnings too); "
+                      "kivo.log in the data folder keeps them all either way");
+}
+
 void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--level", choice.level, "Level to show")->check(kLevelNumber);
     command->add_option("--seed", choice.seed, "Seed of the random generator")->check(kSeedValue);
@@ -95,6 +101,7 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
         ->check(CLI::Range(64, 8192));
     d.playCommand->add_flag("--fullscreen", d.play.fullscreen, "Fill the screen");
     d.playCommand->add_flag("--gles", d.play.gles, kGlesHelp);
+    AddVerboseFlag(d.playCommand, d.play.verbose);
     d.playCommand->add_option("--data-dir", d.play.dataDir, "Data folder")
         ->check(kFolderName)
         ->type_name("DIR");
@@ -114,6 +121,11 @@ void AddDesktopCommands(CLI::App& app, DesktopCommands& d) {
         ->check(CLI::IsMember({"interstitial", "rewarded"}))
         ->type_name("interstitial|rewarded");
     d.shotCommand->add_flag("--gles", d.shot.gles, kGlesHelp);
+    d.shotCommand
+        ->add_option("--icon", d.shot.icon,
+                     "Draw a character's icon instead of a scene (256x256, transparent), "
+                     "e.g. Egg; the desktop entry's icon is drawn this way")
+        ->type_name("CHARACTER");
     AddSceneOptions(d.shotCommand, d.shot.choice);
 }
 
@@ -125,6 +137,13 @@ int RunCli(int argc, char** argv) {
     DesktopCommands desktop;
     AddDesktopCommands(app, desktop);
     app.require_subcommand(0, 1);
+    app.footer(
+        "Environment:\n"
+        "  KIVO_ASSETS_DIR  the game's content folder; by default assets/ beside the\n"
+        "                   executable, else ../share/kivo/assets from it (installed)\n"
+        "  KIVO_DATA_DIR    the data folder when --data-dir is not given; by default\n"
+        "                   $XDG_DATA_HOME/kivo (~/.local/share/kivo); it keeps the\n"
+        "                   progress and kivo.log, the full log of play and sim");
 
     PrefsOptions prefsOptions;
     CLI::App* prefs =
@@ -181,6 +200,7 @@ int RunCli(int argc, char** argv) {
     sim->add_option("--report", simOptions.reportFile,
                     "Write the balance report (HTML with SVG plots) to FILE")
         ->type_name("FILE");
+    AddVerboseFlag(sim, simOptions.verbose);
     sim->add_option("--ads", simOptions.ads,
                     "How ads are answered: watch (filled, watched), skip (filled, closed at once) "
                     "or none (never filled)")

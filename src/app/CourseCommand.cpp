@@ -206,7 +206,7 @@ std::optional<std::pair<int, int>> ParseLevelRange(const std::string& text) {
 }
 
 int RunCourseCommand(const CourseOptions& options, std::FILE* out, std::FILE* err) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     int first = 0;
     int last = 0;
     if (options.level.has_value() == options.levels.has_value()) {

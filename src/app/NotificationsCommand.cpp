@@ -64,7 +64,7 @@ std::string FormatNotificationsJson(const std::vector<NotificationChannel>& chan
 }
 
 int RunNotificationsCommand(const NotificationsOptions& options, std::FILE* out, std::FILE* err) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
     const int status =

@@ -100,6 +100,7 @@ void GameRows(Engine& engine) {
 }  // namespace
 
 int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
+    Log::SetConsoleLevel(options.verbose ? LogLevel::Info : LogLevel::Error);
     std::filesystem::path folder;
     std::optional<DataFolderLock> lock;
     try {
@@ -112,6 +113,7 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
         fmt::print(err, "kivo play: {}\n", e.what());
         return 2;
     }
+    ScopedLogFile logFile(folder);
     // When the store cannot be opened the game runs on, and says on screen
     // that progress is not saved.
     Preferences::Open(folder);

@@ -52,6 +52,9 @@ struct PlayOptions {
     // OpenGL ES 3.0, as on a phone (--gles or KIVO_GLES=1).
     bool gles = false;
     std::optional<std::string> dataDir;
+    // The console shows every record, not only errors (kivo.log in the data
+    // folder has them all either way).
+    bool verbose = false;
     SceneChoice choice;
 };
 

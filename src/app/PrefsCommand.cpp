@@ -92,7 +92,7 @@ int ReadDataFolderStore(const char* command, const std::optional<std::string>& d
 }
 
 int RunPrefsCommand(const PrefsOptions& options, std::FILE* out, std::FILE* err) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     std::vector<PrefEntry> entries;
     const int status = ReadDataFolderStore(
         "prefs", options.dataDir, err,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "characters/SkinCatalogue.h"
 #include "match/GameManager.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/devices/AdMediation.h"
@@ -9,8 +10,10 @@
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/ScreenCapture.h"
 #include "services/AdsController.h"
 #include "services/AdsProvider.h"
+#include "store/CharacterIcons.h"
 
 namespace kivo::app {
 
@@ -37,6 +40,36 @@ struct AdShowcase : Component {
         }
     }
 };
+
+// The character named `name`, or NONE.
+CharacterType CharacterNamed(const std::string& name) {
+    for (CharacterType type : EnumValues<CharacterType>()) {
+        if (type != CharacterType::NONE && EnumName(type) == name) {
+            return type;
+        }
+    }
+    return CharacterType::NONE;
+}
+
+int WriteIcon(Renderer& renderer, const ScreenshotOptions& options, std::FILE* out,
+              std::FILE* err) {
+    const CharacterType type = CharacterNamed(options.icon);
+    if (type == CharacterType::NONE) {
+        fmt::print(err, "kivo screenshot: no character is named \"{}\"\n", options.icon);
+        return 1;
+    }
+    const std::vector<uint8_t> pixels =
+        CharacterIcons::Draw(renderer, SkinCatalogue::Shipped(), type);
+    std::string error = "the character could not be drawn";
+    if (pixels.empty() ||
+        !WritePng(options.out, CharacterIcons::kSize, CharacterIcons::kSize, 4, pixels, &error)) {
+        fmt::print(err, "kivo screenshot: {}\n", error);
+        return 1;
+    }
+    fmt::print(out, "{} ({}x{}, icon of {})\n", options.out, CharacterIcons::kSize,
+               CharacterIcons::kSize, options.icon);
+    return 0;
+}
 
 }  // namespace
 
@@ -67,6 +100,9 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     if (!desktop.Open(window, &error)) {
         fmt::print(err, "kivo screenshot: cannot draw: {}\n", error);
         return 1;
+    }
+    if (!options.icon.empty()) {
+        return WriteIcon(desktop.renderer(), options, out, err);
     }
     // A picture never touches the player's progress.
     Preferences::OpenInMemory();

@@ -18,6 +18,9 @@ struct ScreenshotOptions {
     // "interstitial" or "rewarded": that ad is shown, over the game, as soon
     // as one is loaded (the player's close never comes); empty for none.
     std::string ad;
+    // A character's name: its store icon is drawn instead of a scene
+    // (CharacterIcons::kSize square, transparent around it); empty for none.
+    std::string icon;
 };
 
 // Loads the picture's scene into `engine` as the screenshot command shows it:

@@ -456,7 +456,7 @@ Kept ReadKept(const std::filesystem::path& folder) {
 }  // namespace
 
 int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(options.verbose ? LogLevel::Info : LogLevel::Error);
     std::filesystem::path folder;
     std::optional<DataFolderLock> lock;
     try {
@@ -469,6 +469,7 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
         fmt::print(err, "kivo sim: {}\n", e.what());
         return 2;
     }
+    ScopedLogFile logFile(folder);
     if (!Preferences::Open(folder)) {
         fmt::print(err, "kivo sim: {}\n", Preferences::Problem());
         return 1;

@@ -34,6 +34,9 @@ struct SimOptions {
     RateAnswer rateAnswer = RateAnswer::Later;
     // The autopilot buys coin characters in the store when it can afford one.
     bool visitStore = true;
+    // The console shows every record, not only errors (kivo.log in the data
+    // folder has them all either way).
+    bool verbose = false;
     // A race that has not finished after this much game time stops the run.
     float maxRaceSeconds = 240;
 };

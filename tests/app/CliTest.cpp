@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/render/Xvfb.h"
 #include "support/TempFolder.h"
 
@@ -56,6 +59,38 @@ TEST(CliTest, OutOfRangeAndMalformedValuesAreRefused) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// A copy of the executable finds the content laid out beside it as an
+// installed game has it (bin/kivo, share/kivo/assets), before the checkout
+// it was built from: a copy whose content lacks the catalogue says so.
+TEST(CliTest, ACopiedExecutableFindsTheContentOfItsInstallFolder) {
+    namespace fs = std::filesystem;
+    TempFolder temp;
+    fs::create_directories(temp / "bin");
+    const fs::path binary = temp / "bin/kivo";
+    std::error_code ec;
+    fs::create_hard_link(KIVO_BINARY, binary, ec);
+    if (ec) {
+        fs::copy_file(KIVO_BINARY, binary);
+    }
+    const fs::path content = temp / "share/kivo/assets";
+    fs::create_directories(content.parent_path());
+    fs::copy(Assets::Root(), content, fs::copy_options::recursive);
+    const std::map<std::string, std::optional<std::string>> env = {
+        {"KIVO_ASSETS_DIR", std::nullopt}};
+
+    const auto whole = RunProcess({binary.string(), "course", "--level", "2"}, env);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+
+    fs::remove(content / "course/catalogue.json");
+    const auto broken = RunProcess({binary.string(), "course", "--level", "2"}, env);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find((content / "course/catalogue.json").string()), std::string::npos)
+        << broken.err;
+
+    const auto help = RunProcess({binary.string(), "--help"}, env);
+    EXPECT_NE(help.out.find("KIVO_ASSETS_DIR"), std::string::npos) << help.out;
 }
 
 }  // namespace

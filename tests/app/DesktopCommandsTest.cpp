@@ -138,6 +138,38 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsACourseBlock) {
     stbi_image_free(data);
 }
 
+// The desktop entry's icon: an orange character in the middle of a
+// transparent square; a name that is no character is an error.
+TEST_F(DesktopCommandsTest, ScreenshotDrawsACharacterIconOnATransparentSquare) {
+    const auto run =
+        RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--icon", "Orange"}, kNoDisplay);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(h, 256);
+    EXPECT_EQ(n, 4);
+    auto at = [&](int x, int y) { return data + (static_cast<size_t>(y) * w + x) * 4; };
+    EXPECT_EQ(at(0, 0)[3], 0);
+    EXPECT_EQ(at(w - 1, h - 1)[3], 0);
+    int orange = 0;
+    for (int y = h / 4; y < h / 2; ++y) {
+        for (int x = w / 4; x < w * 3 / 4; ++x) {
+            const unsigned char* p = at(x, y);
+            orange += p[3] > 200 && p[0] > 180 && p[1] > 60 && p[1] < 170 && p[2] < 80;
+        }
+    }
+    EXPECT_GT(orange, w * h / 20) << "orange pixels: " << orange;
+    stbi_image_free(data);
+
+    const auto unknown =
+        RunProcess({KIVO_BINARY, "screenshot", "--out", out_, "--icon", "Potato"}, kNoDisplay);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("no character is named \"Potato\""), std::string::npos)
+        << unknown.err;
+}
+
 TEST_F(DesktopCommandsTest, AnUnknownSceneOrBlockIsAnErrorMessage) {
     for (const char* scene : {"Nowhere", "Course/nowhere"}) {
         const auto run = RunProcess(

@@ -17,6 +17,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Xvfb.h"
 #include "support/CommandOutput.h"
 #include "support/TempFolder.h"
 
@@ -267,6 +268,43 @@ TEST(SimCommandTest, ProgressThatCannotBeSavedFailsTheRunAndSaysWhatWasKept) {
 }
 
 // One process per data folder: a second one names the holder and stops.
+// The generator's "Can't find group index." is a warning the game logs by
+// design: the console of a plain run holds none (errors only, and the
+// command's lines on stdout); --verbose shows it; kivo.log in the data folder
+// keeps it either way.
+TEST(SimCommandTest, TheConsoleShowsWarningsOnlyWhenVerboseWhileTheLogFileKeepsThem) {
+    const std::string warning = "[warning] Can't find group index.";
+    auto lines = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "plain");
+        TempFolder data;
+        std::vector<std::string> args = {KIVO_BINARY, "sim", "--levels",   "3",
+                                         "--seed",    "1",   "--data-dir", data.path().string()};
+        if (verbose) {
+            args.push_back("--verbose");
+        }
+        const auto run = testing::RunProcess(args, {{"SDL_AUDIODRIVER", "dummy"}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines(run.out, "\nlevel ") + (run.out.rfind("level ", 0) == 0), 3) << run.out;
+        const std::string log = testing::ReadFile(data / "kivo.log");
+        EXPECT_GT(lines(log, warning), 0) << log;
+        if (verbose) {
+            EXPECT_GT(lines(run.err, warning), 0) << run.err;
+            EXPECT_GT(lines(run.err, "[info]"), 0) << run.err;
+        } else {
+            EXPECT_EQ(lines(run.err, "[warning]"), 0) << run.err;
+            EXPECT_EQ(lines(run.err, "[info]"), 0) << run.err;
+            EXPECT_EQ(run.err, "");
+        }
+    }
+}
+
 TEST(SimCommandTest, ADataFolderInUseIsRefusedNamingItsHolder) {
     TempFolder data;
     {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,9 +39,32 @@ class Log {
         Error(fmt::format(f, std::forward<Args>(args)...));
     }
 
-    // Sends log output to stderr only from warnings up (the command-line tools
-    // keep stdout for their own output).
-    static void SetQuiet(bool quiet);
+    // The lowest level the console (stderr) shows: Info (the default) shows
+    // everything; the commands keep stdout for their own output.
+    static void SetConsoleLevel(LogLevel level);
+
+    // Every record, from Info up, also goes to `file` (appended), whatever
+    // the console shows. Past maxBytes the file is renamed with ".1" before
+    // its extension (older ones move up, keptFiles of them are kept) and a
+    // new one begun. Returns false, logging why, when it cannot be written.
+    static constexpr size_t kFileMaxBytes = 1024 * 1024;
+    static constexpr size_t kFilesKept = 3;
+    static bool OpenFile(const std::filesystem::path& file, size_t maxBytes = kFileMaxBytes,
+                         size_t keptFiles = kFilesKept);
+    // Writes out and closes the file; records go to the console only again.
+    static void CloseFile();
+};
+
+// The log file `kivo.log` of a data folder, open while it lives.
+class ScopedLogFile {
+  public:
+    static constexpr const char* kFileName = "kivo.log";
+    explicit ScopedLogFile(const std::filesystem::path& folder) {
+        Log::OpenFile(folder / kFileName);
+    }
+    ~ScopedLogFile() { Log::CloseFile(); }
+    ScopedLogFile(const ScopedLogFile&) = delete;
+    ScopedLogFile& operator=(const ScopedLogFile&) = delete;
 };
 
 // Collects every record logged while it lives; tests read what was logged.

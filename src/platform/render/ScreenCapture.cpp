@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -17,6 +18,30 @@ std::vector<std::string> gRequests;
 bool gAvailable = false;
 
 }  // namespace
+
+bool WritePng(const std::string& path, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels, std::string* error) {
+    const size_t row = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(channels);
+    if (width <= 0 || height <= 0 || pixels.size() != row * static_cast<size_t>(height)) {
+        if (error) {
+            *error = "empty picture";
+        }
+        return false;
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    if (!stbi_write_png(path.c_str(), width, height, channels, pixels.data(),
+                        static_cast<int>(row))) {
+        if (error) {
+            *error = "cannot write the file";
+        }
+        return false;
+    }
+    return true;
+}
 
 bool CaptureFramePng(const std::string& path, int width, int height, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -47,13 +72,9 @@ bool CaptureFramePng(const std::string& path, int width, int height, std::string
             std::memcpy(dst + x * 3, src + x * 4, 3);
         }
     }
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 3, flipped.data(), static_cast<int>(row))) {
-        return fail("cannot write the file");
+    std::string why;
+    if (!WritePng(path, width, height, 3, flipped, &why)) {
+        return fail(why);
     }
     return true;
 }

@@ -5,6 +5,11 @@
 
 namespace kivo {
 
+// Writes `pixels` (width x height, `channels` bytes a pixel, top row first)
+// to a PNG file, creating its folder.
+bool WritePng(const std::string& path, int width, int height, int channels,
+              const std::vector<unsigned char>& pixels, std::string* error = nullptr);
+
 // Writes the bound read framebuffer's bottom-left width x height pixels to a
 // PNG file (RGB, top row first), creating its folder. Needs a current GL
 // context, so call it right after rendering.
