@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "characters/FollowTransform.h"
 #include "core/SystemTracker.h"
+#include "course/EnviornmentGenerator.h"
+#include "course/Rotator.h"
+#include "course/TileController.h"
 #include "match/GameManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
@@ -12,10 +16,30 @@
 namespace kivo {
 namespace {
 
+// Stops the scenery's own work (its streams, sea, turning parts and anchor),
+// leaving its objects in place.
+void IdleScenery(Scene& scene) {
+    for (EnviornmentGenerator* c : scene.FindObjectsOfType<EnviornmentGenerator>()) {
+        c->SetEnabled(false);
+    }
+    for (TileController* c : scene.FindObjectsOfType<TileController>()) {
+        c->SetEnabled(false);
+    }
+    for (Rotator* c : scene.FindObjectsOfType<Rotator>()) {
+        c->SetEnabled(false);
+    }
+    for (GameObject* root : scene.RootObjects()) {
+        if (root->name == "SceneryAnchor") {
+            root->GetComponent<FollowTransform>()->SetEnabled(false);
+        }
+    }
+}
+
 // One headless frame of the game scene of the shipped content, with every
 // screen built: state 0 waits on the main screen, state 1 is a race in
-// progress (its first 10 s run before the timing starts).
-void BM_GameSceneFrame(benchmark::State& state) {
+// progress (its first 10 s run before the timing starts). With scenery 0 the
+// scenery does no work, which tells what it costs.
+void GameSceneFrame(benchmark::State& state, bool scenery) {
     Log::SetConsoleLevel(LogLevel::Warning);
     Preferences::OpenInMemory();
     SystemTracker::ClearAll();
@@ -35,6 +59,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
             GameManager::Instance()->StartGame();
             engine.RunFrames(600);
         }
+        if (!scenery) {
+            IdleScenery(engine.scene());
+        }
         for (auto _ : state) {
             engine.Frame(Engine::kHeadlessFrameTime);
         }
@@ -42,7 +69,14 @@ void BM_GameSceneFrame(benchmark::State& state) {
     SystemTracker::ClearAll();
     input::Reset();
 }
+void BM_GameSceneFrame(benchmark::State& state) {
+    GameSceneFrame(state, true);
+}
+void BM_GameSceneFrameIdleScenery(benchmark::State& state) {
+    GameSceneFrame(state, false);
+}
 BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFrameIdleScenery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kivo

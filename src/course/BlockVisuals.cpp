@@ -252,12 +252,13 @@ void BuildScenery(GameObject& root) {
     box.SetSize({200, 1, kSceneryLength});
     box.SetIsTrigger(true);
     box.SetEnabled(false);
-    Material hill = Soft(Color::FromHex(0xb9e4c9));
+    // Greyed, so that the course stays the most saturated thing in view.
+    Material hill = Soft(Color::FromHex(0xc9dccf));
     hill.rim = 0.2f;
-    Material hillFar = Soft(Color::FromHex(0xcfd8f5));
+    Material hillFar = Soft(Color::FromHex(0xd5dbef));
     hillFar.rim = 0.2f;
-    Material island = Soft(Color::FromHex(0xf3d9c4));
-    Material grass = Soft(Color::FromHex(0xa8e6b8));
+    Material island = Soft(Color::FromHex(0xe8dcd2));
+    Material grass = Soft(Color::FromHex(0xc4dcc8));
     Material cloud = Material::Lit(Color::White());
     cloud.gradient = 0.08f;
     cloud.gloss = 0;

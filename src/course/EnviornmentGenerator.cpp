@@ -32,6 +32,22 @@ void EnviornmentGenerator::Start() {
         }
         pools_.emplace_back(kind, std::make_unique<Pool>(*kind.spawnableObject, &scene()));
     }
+    Restart();
+}
+
+void EnviornmentGenerator::Restart() {
+    for (auto it = spawnedObstacles_.rbegin(); it != spawnedObstacles_.rend(); ++it) {
+        GameObject* object = it->spawnedObject.get();
+        Pool* pool = PoolFor(it->generationData);
+        if (object && pool) {
+            pool->Free(*object);
+        }
+    }
+    spawnedObstacles_.clear();
+    currentGenerationData_ = {};
+    if (Transform* target = targetTransform()) {
+        lastTargetZ_ = target->position().z;
+    }
     for (int i = 0; i < kInitialObjects; ++i) {
         SpawnNext();
     }
@@ -47,9 +63,10 @@ void EnviornmentGenerator::SpawnNext() {
                        ? spawnedObstacles_.back().GetPosition() +
                              target->forward() * currentGenerationData_.requiredDistanceToNext
                        : target->position() + startGenerationOffset;
-    const auto& [kind, pool] = pools_[Random::Range(0, static_cast<int>(pools_.size()))];
+    std::mt19937_64& generator = random ? *random : Random::Generator();
+    const auto& [kind, pool] = pools_[Random::Range(generator, 0, static_cast<int>(pools_.size()))];
     GameObject& object = pool->Obtain();
-    float side = Random::Range(-kind.maxSideOffset, kind.maxSideOffset);
+    float side = Random::Range(generator, -kind.maxSideOffset, kind.maxSideOffset);
     if (Obstacle* obstacle = object.GetComponentInChildren<Obstacle>()) {
         if (Animator* animator = obstacle->GetAnimator()) {
             animator->SetEnabled(true);
@@ -65,6 +82,12 @@ void EnviornmentGenerator::FixedUpdate() {
     if (!target) {
         return;
     }
+    const float z = target->position().z;
+    if (z < lastTargetZ_ - maxAllowedDistanceFromTargetTransform) {
+        Restart();
+        return;
+    }
+    lastTargetZ_ = z;
     // Entries appended while walking down are not visited in this pass.
     for (size_t i = spawnedObstacles_.size(); i-- > 0;) {
         RuntimeSpawnData entry = spawnedObstacles_[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,9 @@
 namespace kivo {
 
 // Keeps a short, endless stream of scenery objects ahead of a moving target,
-// recycling those that fall behind it.
+// recycling those that fall behind it. When the target jumps back by more than
+// the recycling distance (the runner put back at the start of a new course),
+// the stream starts again from it.
 class EnviornmentGenerator : public Component {
   public:
     struct RuntimeSpawnData {
@@ -28,6 +31,10 @@ class EnviornmentGenerator : public Component {
     static constexpr int kInitialObjects = 5;
 
     std::vector<GenerationData> generationData;
+    // The generator the choices and offsets draw from when set; the shared one
+    // otherwise. Scenery in play has its own, so what only looks never shifts
+    // the draws of the race.
+    std::shared_ptr<std::mt19937_64> random;
     Vector3 startGenerationOffset{0, 0, 0};
     float maxAllowedDistanceFromTargetTransform = 40;
 
@@ -47,12 +54,15 @@ class EnviornmentGenerator : public Component {
 
   private:
     void SpawnNext();
+    // Frees every object and places the first ones again from the target.
+    void Restart();
 
     Ref<GameObject> target_;
     GenerationData currentGenerationData_;
     std::vector<RuntimeSpawnData> spawnedObstacles_;
     // In the order the kinds were added.
     std::vector<std::pair<GenerationData, std::unique_ptr<Pool>>> pools_;
+    float lastTargetZ_ = 0;
 };
 
 }  // namespace kivo

@@ -41,9 +41,11 @@ void TileController::Start() {
 }
 
 void TileController::Update() {
-    if (valid_) {
-        UpdateTiles();
+    Transform* center = centerTransform();
+    if (!valid_ || !center || (built_ && CellOf(center->position()) == builtAround_)) {
+        return;
     }
+    UpdateTiles();
 }
 
 void TileController::UpdateTiles() {
@@ -74,6 +76,8 @@ void TileController::UpdateTiles() {
         }
     }
     tiles_ = validTiles_;
+    builtAround_ = c;
+    built_ = true;
 }
 
 }  // namespace kivo

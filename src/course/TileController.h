@@ -48,6 +48,8 @@ class TileController : public Component {
     // centre, a radius below 1 or a zero tile size; the component then stays idle.
     void Awake() override;
     void Start() override;
+    // Rebuilds the patch unless the centre is still in the cell it was last
+    // built around (the patch would come out the same).
     void Update() override;
 
   private:
@@ -55,6 +57,9 @@ class TileController : public Component {
     std::unique_ptr<Pool> tilesPool_;
     std::vector<Ref<GameObject>> validTiles_;
     std::vector<Ref<GameObject>> tiles_;
+    // The centre's cell when the patch was last built.
+    Cell builtAround_;
+    bool built_ = false;
     bool valid_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "scene/GameSceneBuilder.h"
 
 #include <cstdlib>
+#include <memory>
+#include <random>
 
 #include "characters/Character.h"
 #include "characters/CharacterMovement.h"
@@ -13,8 +15,12 @@
 #include "course/BackgroundGenerator.h"
 #include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
+#include "course/EnviornmentGenerator.h"
 #include "course/LevelGenerator.h"
+#include "course/Scaler.h"
+#include "course/SceneryLooks.h"
 #include "course/ScreenShoter.h"
+#include "course/TileController.h"
 #include "match/BotGenerator.h"
 #include "match/CameraManager.h"
 #include "match/GameManager.h"
@@ -79,6 +85,66 @@ T& Retune(GameObject& object, Tuning& tuning, const char* name) {
 }
 
 void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning);
+
+constexpr uint64_t kSceneryRandomSeed = 1;
+
+// One stream of scenery objects kept ahead of the anchor.
+void AddSceneryStream(Scene& scene, GameObject& anchor, const char* name, const Vector3& offset,
+                      std::vector<GenerationData> kinds,
+                      const std::shared_ptr<std::mt19937_64>& random) {
+    GameObject& object = scene.CreateGameObject(name, &anchor.transform());
+    EnviornmentGenerator& stream = object.AddComponent<EnviornmentGenerator>();
+    stream.generationData = std::move(kinds);
+    stream.random = random;
+    stream.startGenerationOffset = offset;
+    stream.SetTargetTransform(&anchor.transform());
+}
+
+// The world around the course: islands beside it, clouds below, a cloud sea
+// far below and a ridge on the horizon. The streams and the sea follow an
+// anchor that keeps up with the runner along the course only (the runner's
+// own turns would bend the streams).
+void AddScenery(Scene& scene, GameObject& player, Camera& lens) {
+    GameObject& anchor = scene.CreateGameObject("SceneryAnchor");
+    anchor.transform().SetPosition({0, 0, player.transform().position().z});
+    FollowTransform& follow = anchor.AddComponent<FollowTransform>();
+    follow.settings.followSpeed = {0, 0, 1000};
+    follow.SetTargetTransform(&player.transform());
+
+    // The scenery draws from a generator of its own, so it never changes a race.
+    const auto random = std::make_shared<std::mt19937_64>(kSceneryRandomSeed);
+    for (float side : {-1.0f, 1.0f}) {
+        const bool left = side < 0;
+        AddSceneryStream(scene, anchor, left ? "IslandsLeft" : "IslandsRight",
+                         {side * 15, -5, left ? 12.0f : 24.0f},
+                         {{&IslandTemplate(), 34, 3},
+                          {&WindmillIslandTemplate(), 28, 2},
+                          {&RockTemplate(), 16, 4}},
+                         random);
+        AddSceneryStream(scene, anchor, left ? "FarIslandsLeft" : "FarIslandsRight",
+                         {side * 34, -12, left ? 40.0f : 20.0f},
+                         {{&IslandTemplate(), 46, 6}, {&RockTemplate(), 30, 8}}, random);
+    }
+    AddSceneryStream(scene, anchor, "CloudsBelow", {0, -17, 16}, {{&CloudTemplate(), 22, 16}},
+                     random);
+
+    // The sea's patch is centred ahead of the runner, where the camera looks.
+    GameObject& seaCenter = scene.CreateGameObject("SeaCenter", &anchor.transform());
+    seaCenter.transform().SetLocalPosition({0, 0, 70});
+    TileController& sea =
+        scene.CreateGameObject("CloudSea", &anchor.transform()).AddComponent<TileController>();
+    sea.tileTemplate = &SeaTileTemplate();
+    sea.tileSize = {kSeaTileSize, kSeaTileSize};
+    sea.xRadius = 2;
+    sea.radius = 3;
+    sea.SetCenterTransform(&seaCenter.transform());
+
+    // The ridge stays far ahead and spans the screen whatever its shape.
+    GameObject& ridge = scene.Instantiate(FarRidgeTemplate(), &anchor.transform());
+    ridge.transform().SetLocalPosition({0, -kSeaDepth, 170});
+    Scaler& scaler = ridge.AddComponent<Scaler>();
+    scaler.cam = &lens;
+}
 
 }  // namespace
 
@@ -171,6 +237,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
             soundManager.OnOpenSettings();
         }
     });
+
+    AddScenery(scene, player, lens);
 
     // S saves the frame.
     scene.CreateGameObject("ScreenShoter").AddComponent<ScreenShoter>();

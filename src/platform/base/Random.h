@@ -19,6 +19,11 @@ class Random {
     static float value();
 
     static std::mt19937_64& Generator();
+
+    // The same draws from a generator of the caller's.
+    static int Range(std::mt19937_64& generator, int a, int b);
+    static float Range(std::mt19937_64& generator, float a, float b);
+    static float value(std::mt19937_64& generator);
 };
 
 }  // namespace kivo
