@@ -326,6 +326,11 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
     ui::Button& play = TextButton(scene, mainScreen, "PlayButton", "play", kBottom, {580, 210},
                                   {160, 330}, kGreen, kGreenShade, kWhite, 116);
     main.playButton = &play;
+    // The play button is the start control: the finger that presses it counts
+    // as the runner's press if it stays down into the race.
+    auto& start = play.gameObject().AddComponent<ui::EventTrigger>();
+    start.onPointerDown.AddListener([&ui](const ui::PointerEventData&) { ui.OnStartPressed(); });
+    start.onPointerExit.AddListener([&ui](const ui::PointerEventData&) { ui.OnStartCanceled(); });
 
     // The store button with the count of open characters.
     StoreButtonView& storeView = BuildStoreButton(scene, mainScreen);

@@ -6,7 +6,9 @@
 #include "match/GameManager.h"
 #include "match/NicknamesManager.h"
 #include "platform/render/NameTag.h"
+#include "platform/ui/Shapes.h"
 #include "screens/MainScreen.h"
+#include "screens/UIController.h"
 
 namespace kivo {
 
@@ -17,6 +19,8 @@ void PlayerInfo::AttachNameTag(GameObject& racer, float height) {
     PlayerInfo& info = racer.AddComponent<PlayerInfo>();
     info.playerName = &tag;
     info.rootUiObject = &tagObject;
+    info.playerArrowSprite = ui::shapes::ArrowDown(64);
+    info.botArrowSprite = ui::shapes::PointerDown(48);
 }
 
 void PlayerInfo::Start() {
@@ -27,11 +31,16 @@ void PlayerInfo::Start() {
         return;
     }
     if (GetComponent<AIController>()) {
-        tag->color = botArrowSprite;
+        tag->arrow = botArrowSprite;
+        tag->arrowColor = botColor;
+        tag->color = botColor;
         NicknamesManager* names = manager ? manager->GetComponent<NicknamesManager>() : nullptr;
         tag->text = names ? names->GetRandomNickName() : "";
     } else {
-        tag->color = playerArrowSprite;
+        tag->arrow = playerArrowSprite;
+        tag->arrowColor = playerColor;
+        tag->color = playerColor;
+        tag->order = 1;
         tag->text = GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName);
         // On the first launch the game manager stores the default name after
         // this runner started: read it again on the first frame.
@@ -51,6 +60,11 @@ void PlayerInfo::Update() {
     if (nameToRead_) {
         nameToRead_ = false;
         SetName(GameDataRepository<GameDataKeys>::GetString(GameDataKeys::PlayerName));
+    }
+    if (NameTag* tag = playerName.get()) {
+        GameManager* manager = GameManager::Instance();
+        UIController* ui = manager ? manager->uiController.get() : nullptr;
+        tag->SetEnabled(!ui || !ui->IsRaceCovered());
     }
     GameObject* cam = _cam.get();
     GameObject* root = rootUiObject.get();

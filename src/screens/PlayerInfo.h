@@ -6,20 +6,25 @@
 #include "platform/object/GameObject.h"
 #include "platform/object/Ref.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Sprite.h"
 
 namespace kivo {
 
 class NameTag;
 
 // The floating name tag above a racer: a bot shows a player-like name from
-// the nickname list, the player's runner the stored player name. The tag's
-// arrow is its colour, one for the player and one for the bots. The player's
-// tag follows every new name entered on the main screen.
+// the nickname list, the player's runner the stored player name. Under the
+// name an arrow points at the racer: a bold gold one for the player, a small
+// white pointer for the bots; the player's tag takes its place first. The
+// player's tag follows every new name entered on the main screen. Tags are
+// hidden while a screen covers the race.
 class PlayerInfo : public Component {
   public:
     Ref<NameTag> playerName;
-    Color playerArrowSprite = Color::FromHex(0xffe066);
-    Color botArrowSprite = Color::White();
+    ui::Sprite playerArrowSprite;
+    ui::Sprite botArrowSprite;
+    Color playerColor = Color::FromHex(0xffe066);
+    Color botColor = Color::White();
     Ref<GameObject> rootUiObject;
 
     // Gives `racer` a name tag floating `height` above its feet: a child

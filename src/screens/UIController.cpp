@@ -1,5 +1,7 @@
 #include "screens/UIController.h"
 
+#include "screens/MainScreen.h"
+
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "match/GameManager.h"
@@ -196,6 +198,16 @@ void UIController::StartScreen(bool shouldShow) {
 
 bool UIController::isMainScreenVisible() const {
     return !Shown(storeScreen) && !Shown(resultScreenRef);
+}
+
+bool UIController::IsRaceCovered() const {
+    if (!isMainScreenVisible()) {
+        return true;
+    }
+    const MainScreen* main = mainScreen ? mainScreen->GetComponent<MainScreen>() : nullptr;
+    return Shown(mainScreen) && main &&
+           (main->state() == MainScreen::State::WaitingToStartMatchmaking ||
+            main->state() == MainScreen::State::MatchmakingInProgress);
 }
 
 void UIController::OnSettingsClicked() {

@@ -75,6 +75,9 @@ class UIController : public Component {
     void StartScreen(bool shouldShow);
     // Neither the store nor the result screen is shown.
     bool isMainScreenVisible() const;
+    // A screen covers the racers: the store, the results, or the main
+    // screen's name and play part (waiting and matchmaking).
+    bool IsRaceCovered() const;
     void OnSettingsClicked();
     bool IsRateScreenVisible() const;
     bool IsSettingsScreenVisible() const;

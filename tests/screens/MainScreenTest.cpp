@@ -6,6 +6,7 @@
 #include "results/ResultScreen.h"
 #include "results/RewardViews.h"
 
+#include "characters/InputController.h"
 #include "core/GameDataRepository.h"
 #include "core/LocalizationManager.h"
 #include "match/GameManager.h"
@@ -201,6 +202,29 @@ TEST_F(GameSceneTest, TheScreenShapeSetsTheCanvasScalerAtStart) {
 
 namespace kivo::testing {
 namespace {
+
+// The finger that presses play is the runner's press, so held down into the
+// race it runs the runner at the start; one that presses another button is not.
+TEST_F(MainScreenTest, AFingerHeldOnPlayRunsTheRunnerAtTheStart) {
+    struct Case {
+        const char* button;
+        bool pressed;
+    };
+    engine().onInput = [] { input::BeginFrame(); };
+    for (const Case& c : {Case{"StoreButton", false}, Case{"PlayButton", true}}) {
+        SCOPED_TRACE(c.button);
+        const Vector2 at = ui::RectOf(Find(c.button)).screenRect().center();
+        input::InjectTouch(0, at, TouchPhase::Began);
+        engine().RunFrames(2);
+        auto& input = *player().GetComponent<InputController>();
+        EXPECT_EQ(input.isPressed, c.pressed);
+        // Lifted away from the button, so it is not clicked.
+        input::InjectTouch(0, {1, 1}, TouchPhase::Ended);
+        engine().RunFrames(2);
+        EXPECT_FALSE(input.isPressed);
+        EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
+    }
+}
 
 TEST_F(MainScreenTest, ATapBesideTheNameFieldStartsEditingTheName) {
     ui::InputField& field = *main().nameInputField;

@@ -7,7 +7,13 @@
 #include "characters/AIController.h"
 #include "match/GameSceneFixture.h"
 #include "match/NicknamesManager.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/NameTag.h"
+#include "platform/render/NameTagLayout.h"
+#include "platform/ui/Font.h"
+#include "screens/MainScreen.h"
+#include "screens/UIController.h"
 
 namespace kivo::testing {
 namespace {
@@ -20,8 +26,28 @@ class PlayerInfoTest : public GameSceneTest {
         // The shipped courses, whose spawners bring bots.
         options.addLevelGenerator = nullptr;
         options.course = LoadCourse();
+        input::SetScreenSize(kWidth, kHeight);
         Launch();
         engine().RunFrames(3);
+    }
+    static constexpr int kWidth = 1080;
+    static constexpr int kHeight = 2340;
+
+    bool info_arrows_differ() {
+        const PlayerInfo& info = *player().GetComponent<PlayerInfo>();
+        return info.playerArrowSprite && info.botArrowSprite &&
+               !(info.playerArrowSprite == info.botArrowSprite);
+    }
+    std::vector<NameTagPlacement> Layout() {
+        return LayOutNameTags(scene(), *Camera::main(), kWidth, kHeight,
+                              *ui::Font::Default(ui::FontStyle::Bold));
+    }
+    // The main screen moved on to the countdown: the racers are in view.
+    void ToCountDown() {
+        MainScreen& main = *scene().FindObjectOfType<MainScreen>(true);
+        main.ChangeState(MainScreen::State::MatchmakingInProgress);
+        main.ChangeState(MainScreen::State::CountDown);
+        RunFor(1);
     }
 };
 
@@ -38,15 +64,16 @@ TEST_F(PlayerInfoTest, BotsShowNamesFromTheListAndThePlayerItsStoredName) {
         if (info->GetComponent<AIController>()) {
             ++bots;
             EXPECT_EQ(list.count(tag->text), 1u) << tag->text;
-            EXPECT_EQ(tag->color, info->botArrowSprite);
+            EXPECT_EQ(tag->arrow, info->botArrowSprite);
             shown.insert(tag->text);
         } else {
             EXPECT_EQ(info->GetComponent<Character>(), &player());
             EXPECT_EQ(tag->text, "Player");  // the default name stored at the first launch
-            EXPECT_EQ(tag->color, info->playerArrowSprite);
+            EXPECT_EQ(tag->arrow, info->playerArrowSprite);
         }
     }
     ASSERT_GT(bots, 0);
+    EXPECT_TRUE(info_arrows_differ());
     EXPECT_EQ(static_cast<int>(shown.size()), bots);  // no name twice
     EXPECT_EQ(NicknamesManager::currentNick, bots);
 }
@@ -59,6 +86,78 @@ TEST_F(PlayerInfoTest, TheTagTurnsToTheCamera) {
     const Vector3 toCamera =
         glm::normalize(manager().Cam()->transform().position() - tag.position());
     EXPECT_GT(glm::dot(tag.forward(), toCamera), 0.999f);
+}
+
+TEST_F(PlayerInfoTest, TagsAreHiddenWhileAScreenCoversTheRace) {
+    // Waiting: the name field and play button are over the racers.
+    EXPECT_TRUE(Layout().empty());
+    MainScreen& main = *scene().FindObjectOfType<MainScreen>(true);
+    main.ChangeState(MainScreen::State::MatchmakingInProgress);
+    engine().RunFrames(1);
+    EXPECT_TRUE(Layout().empty());
+    ToCountDown();
+    EXPECT_FALSE(Layout().empty());
+    // The store over the start grid.
+    UIController& ui = *scene().FindObjectOfType<UIController>(true);
+    ui.ShowStoreScreen();
+    engine().RunFrames(1);
+    EXPECT_TRUE(Layout().empty());
+    ui.CloseStoreScreen();
+    engine().RunFrames(1);
+    EXPECT_FALSE(Layout().empty());
+}
+
+// The start grid through the race camera: every racer in view keeps its tag,
+// no two tags touch, each stays inside the picture and reads at arm's
+// length, and the player's tag stands over the player.
+TEST_F(PlayerInfoTest, TagsOfTheStartGridNeitherOverlapNorLeaveThePicture) {
+    for (int level : {1, 4, 6, 11}) {
+        SCOPED_TRACE(level);
+        if (level > 1) {
+            Preferences::SetInt("CurrentLevel", level);
+            Launch();
+            engine().RunFrames(3);
+        }
+        ToCountDown();
+        const std::vector<NameTagPlacement> tags = Layout();
+        // Every racer standing in the picture has its tag.
+        int inView = 0;
+        for (NameTag* tag : scene().FindObjectsOfType<NameTag>()) {
+            const Vector3 p = Camera::main()->WorldToScreenPoint(tag->anchor());
+            const float x = p.x * kWidth / static_cast<float>(Camera::main()->pixelWidth());
+            const float y = p.y * kHeight / static_cast<float>(Camera::main()->pixelHeight());
+            inView +=
+                p.z > 0 && p.z < tag->maxDistance && x >= 0 && x <= kWidth && y >= 0 && y <= kHeight
+                    ? 1
+                    : 0;
+        }
+        ASSERT_GE(inView, 2);
+        EXPECT_GE(static_cast<int>(tags.size()), inView);
+        const NameTag* own = player().GetComponent<PlayerInfo>()->playerName.get();
+        bool ownShown = false;
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const ui::Rect& a = tags[i].pill;
+            SCOPED_TRACE(tags[i].tag->text);
+            EXPECT_GE(a.x, 0);
+            EXPECT_GE(a.y, 0);
+            EXPECT_LE(a.x + a.width, kWidth);
+            EXPECT_LE(a.y + a.height, kHeight);
+            // About 3 mm of text on a phone 15 cm tall.
+            EXPECT_GE(tags[i].textSize, kHeight * 0.02f * 0.75f);
+            for (size_t j = i + 1; j < tags.size(); ++j) {
+                const ui::Rect o = a.Intersect(tags[j].pill);
+                EXPECT_EQ(o.width * o.height, 0.0f) << "and " << tags[j].tag->text;
+            }
+            if (tags[i].tag == own) {
+                ownShown = true;
+                const Vector3 feet =
+                    Camera::main()->WorldToScreenPoint(player().transform().position());
+                EXPECT_NEAR(a.center().x, feet.x * kWidth / Camera::main()->pixelWidth(), a.width);
+                EXPECT_GT(tags[i].arrow.width, 0);
+            }
+        }
+        EXPECT_TRUE(ownShown);
+    }
 }
 
 }  // namespace

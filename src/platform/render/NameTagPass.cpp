@@ -7,6 +7,7 @@
 #include "platform/object/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NameTag.h"
+#include "platform/render/NameTagLayout.h"
 #include "platform/render/RenderStats.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/UiPainter.h"
@@ -20,25 +21,6 @@ NameTagPass::~NameTagPass() {
 }
 
 void NameTagPass::Draw(Scene& scene, const Camera& cam, int width, int height, RenderStats& stats) {
-    struct Tag {
-        const NameTag* tag;
-        Vector3 screen;
-    };
-    std::vector<Tag> tags;
-    for (NameTag* tag : scene.FindObjectsOfType<NameTag>()) {
-        if (!tag->isActiveAndEnabled() || tag->text.empty()) {
-            continue;
-        }
-        const Vector3 p = cam.WorldToScreenPoint(tag->anchor());
-        if (p.z < cam.nearClipPlane || p.z > tag->maxDistance) {
-            continue;
-        }
-        tags.push_back({tag, p});
-    }
-    stats.nameTags = static_cast<int>(tags.size());
-    if (tags.empty()) {
-        return;
-    }
     if (!font_ && !fontMissing_) {
         try {
             font_ = ui::Font::Default(ui::FontStyle::Bold);
@@ -48,6 +30,12 @@ void NameTagPass::Draw(Scene& scene, const Camera& cam, int width, int height, R
         }
     }
     if (!font_) {
+        stats.nameTags = 0;
+        return;
+    }
+    const std::vector<NameTagPlacement> tags = LayOutNameTags(scene, cam, width, height, *font_);
+    stats.nameTags = static_cast<int>(tags.size());
+    if (tags.empty()) {
         return;
     }
     if (!pill_) {
@@ -64,11 +52,6 @@ void NameTagPass::Draw(Scene& scene, const Camera& cam, int width, int height, R
         }
         pill_ = ui::TextureStore::Register("name tag", kSide, kSide, std::move(disc));
     }
-    // Far ones first so near ones cover them.
-    std::sort(tags.begin(), tags.end(),
-              [](const Tag& a, const Tag& b) { return a.screen.z > b.screen.z; });
-    const float sx = static_cast<float>(width) / static_cast<float>(cam.pixelWidth());
-    const float sy = static_cast<float>(height) / static_cast<float>(cam.pixelHeight());
     ui::DrawList list;
     auto quad = [&list](ui::TextureHandle texture, Vector2 lo, Vector2 hi, Vector2 uvLo,
                         Vector2 uvHi, const Color& color) {
@@ -81,29 +64,40 @@ void NameTagPass::Draw(Scene& scene, const Camera& cam, int width, int height, R
         q.color = color;
         list.push_back(q);
     };
-    for (const Tag& t : tags) {
-        // Slightly smaller with distance, never below 60 % of the full size.
-        const float scale = std::clamp(14.0f / std::max(t.screen.z, 1.0f), 0.6f, 1.0f);
-        const float size = t.tag->height * static_cast<float>(height) * scale;
-        const ui::GlyphAtlas* atlas = nullptr;
-        const std::vector<ui::GlyphQuad> glyphs = font_->LayoutLine(t.tag->text, size, &atlas);
-        const float textWidth = font_->MeasureWidth(t.tag->text, size);
-        // The pill stands on the anchor; pixels count up from the bottom-left.
-        const float halfHeight = size * 0.72f;
-        const float halfWidth = textWidth * 0.5f + size * 0.5f;
-        const Vector2 center{t.screen.x * sx, t.screen.y * sy + halfHeight};
-        const float left = center.x - halfWidth, right = center.x + halfWidth;
-        const float bottom = center.y - halfHeight, top = center.y + halfHeight;
+    for (const NameTagPlacement& t : tags) {
+        const NameTag& tag = *t.tag;
+        if (t.arrow.width > 0) {
+            // Sprite rows run top first; pixels here count up from the bottom.
+            const ui::TextureData* data = ui::TextureStore::Get(tag.arrow.texture);
+            if (data && data->width > 0 && data->height > 0) {
+                const Vector2 texel{1.0f / static_cast<float>(data->width),
+                                    1.0f / static_cast<float>(data->height)};
+                const Vector2 uvTop{static_cast<float>(tag.arrow.x) * texel.x,
+                                    static_cast<float>(tag.arrow.y) * texel.y};
+                const Vector2 uvBottom = uvTop + tag.arrow.size() * texel;
+                quad(tag.arrow.texture, t.arrow.min(), t.arrow.max(), {uvTop.x, uvBottom.y},
+                     {uvBottom.x, uvTop.y}, tag.arrowColor);
+            }
+        }
+        const float size = t.textSize;
+        const ui::Rect& pill = t.pill;
+        const float halfHeight = pill.height * 0.5f;
+        const Vector2 center = pill.center();
+        const float left = pill.x, right = pill.x + pill.width;
+        const float bottom = pill.y, top = pill.y + pill.height;
         const float capEnd = std::min(left + halfHeight, center.x);
         const float capStart = std::max(right - halfHeight, center.x);
-        quad(pill_, {left, bottom}, {capEnd, top}, {0, 1}, {0.5f, 0}, t.tag->background);
-        quad(pill_, {capEnd, bottom}, {capStart, top}, {0.5f, 1}, {0.5f, 0}, t.tag->background);
-        quad(pill_, {capStart, bottom}, {right, top}, {0.5f, 1}, {1, 0}, t.tag->background);
+        quad(pill_, {left, bottom}, {capEnd, top}, {0, 1}, {0.5f, 0}, tag.background);
+        quad(pill_, {capEnd, bottom}, {capStart, top}, {0.5f, 1}, {0.5f, 0}, tag.background);
+        quad(pill_, {capStart, bottom}, {right, top}, {0.5f, 1}, {1, 0}, tag.background);
+        const ui::GlyphAtlas* atlas = nullptr;
+        const std::vector<ui::GlyphQuad> glyphs = font_->LayoutLine(tag.text, size, &atlas);
         if (atlas) {
+            const float textWidth = font_->MeasureWidth(tag.text, size);
             const Vector2 pen{center.x - textWidth * 0.5f,
                               center.y - (font_->Ascent(size) + font_->Descent(size)) * 0.5f};
             for (const ui::GlyphQuad& g : glyphs) {
-                quad(atlas->texture, pen + g.min, pen + g.max, g.uvMin, g.uvMax, t.tag->color);
+                quad(atlas->texture, pen + g.min, pen + g.max, g.uvMin, g.uvMax, tag.color);
             }
         }
     }

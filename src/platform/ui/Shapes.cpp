@@ -73,7 +73,41 @@ float StarDistance(Vector2 p, float r) {
     return side > 0 ? -d : d;
 }
 
+// Distance (approximate outside the corners) to the triangle with corners
+// (-w, top), (w, top), (0, bottom), y down.
+float TriangleDown(Vector2 p, float w, float top, float bottom) {
+    const float h = bottom - top;
+    const float slant = std::sqrt(w * w + h * h);
+    // The top edge, and the two slanted ones through the bottom point.
+    const float d0 = top - p.y;
+    const float d1 = (h * p.x + w * (p.y - bottom)) / slant;
+    const float d2 = (-h * p.x + w * (p.y - bottom)) / slant;
+    return std::max({d0, d1, d2});
+}
+
 }  // namespace
+
+Sprite PointerDown(int size) {
+    const float c = static_cast<float>(size) * 0.5f;
+    const float round = static_cast<float>(size) * 0.08f;
+    return Paint(Format("shape/pointer/{0}", size), size, size, [&](float x, float y) {
+        const float d = TriangleDown({x - c, y}, c - round * 2, round + 1,
+                                     static_cast<float>(size) - round - 1) -
+                        round;
+        return Color::White().WithAlpha(Coverage(d));
+    });
+}
+
+Sprite ArrowDown(int size) {
+    const float c = static_cast<float>(size) * 0.5f;
+    const auto full = static_cast<float>(size);
+    const float round = full * 0.06f;
+    return Paint(Format("shape/arrow/{0}", size), size, size, [&](float x, float y) {
+        const float head = TriangleDown({x - c, y}, c - round * 2, full * 0.38f, full - round - 1);
+        const float stem = RoundedBox({x - c, y - full * 0.22f}, {full * 0.17f, full * 0.2f}, 0);
+        return Color::White().WithAlpha(Coverage(std::min(head, stem) - round));
+    });
+}
 
 Sprite RoundedRect(int radius) {
     const int size = radius * 2 + 2;

@@ -16,6 +16,10 @@ Sprite RoundedRect(int radius);
 Sprite Circle(int diameter);
 // A white five-pointed star `size` pixels wide with slightly rounded points.
 Sprite Star(int size);
+// A white triangle `size` pixels wide pointing down, its corners rounded.
+Sprite PointerDown(int size);
+// A white arrow `size` pixels wide pointing down: a wide head on a short stem.
+Sprite ArrowDown(int size);
 // A switch: a pill of `track` with a white knob at the right (on) or left (off).
 Sprite Toggle(bool on, const Color& track);
 // A vertical gradient from `top` to `bottom`.
