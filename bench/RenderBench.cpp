@@ -4,10 +4,14 @@
 
 #include "app/DemoScene.h"
 #include "app/PlayCommand.h"
+#include "core/SystemTracker.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Texture.h"
@@ -69,6 +73,59 @@ BENCHMARK(BM_RenderDemoFrame)
     ->Args({450, 975, 1, 0})    // the default window on a software GL
     ->Args({1080, 2340, 4, 1})  // kivo screenshot --gles
     ->Args({1080, 2340, 1, 1})  // a phone's screen through the phone's API
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One frame of a race in the game scene of the shipped content, as `kivo
+// play --autopilot` shows it 20 s after start-up (about ten seconds into the
+// first race, the race screen up), drawn offscreen at width x height without
+// multisampling. The counters say what the frame drew, shadow casters included.
+void BM_RenderRaceFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    Log::SetQuiet(true);
+    Preferences::OpenInMemory();
+    SystemTracker::ClearAll();
+    Random::InitState(1);
+    {
+        Engine engine;
+        Desktop desktop(engine);
+        if (!OpenDesktop(desktop, state)) {
+            return;
+        }
+        std::string error;
+        RenderTarget target;
+        if (!target.Create(width, height, 1, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        input::Reset();
+        input::SetScreenSize(width, height);
+        engine.onInput = [] { input::BeginFrame(); };
+        app::SceneChoice choice;
+        choice.autopilot = true;
+        app::LoadChosenScene(engine, choice);
+        engine.RunFrames(1200);
+        Renderer& renderer = desktop.renderer();
+        for (auto _ : state) {
+            renderer.Render(engine.scene(), width, height, target.framebuffer());
+            renderer.Finish();
+        }
+        state.counters["draws"] = renderer.stats().drawCalls;
+        state.counters["triangles"] = renderer.stats().triangles;
+        state.counters["casters"] = renderer.stats().shadowCasters;
+        state.SetLabel(renderer.deviceName());
+        engine.onInput = nullptr;
+    }
+    SystemTracker::ClearAll();
+    input::Reset();
+}
+BENCHMARK(BM_RenderRaceFrame)
+    ->ArgNames({"width", "height"})
+    ->Args({1080, 2340})
+    ->Args({450, 975})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
