@@ -39,6 +39,22 @@ void FollowTransform::FixedUpdate() {
     transform().SetPosition(next);
 }
 
+void FollowTransform::CatchUp() {
+    Transform* target = targetTransform();
+    if (!target) {
+        return;
+    }
+    Vector3 next = target->position() - startPositionDelta;
+    const bool bounded[3] = {settings.hasBoundX, settings.hasBoundY, settings.hasBoundZ};
+    for (int a = 0; a < 3; ++a) {
+        if (bounded[a]) {
+            next[a] = std::max(settings.followBoundsMin[a],
+                               std::min(settings.followBoundsMax[a], next[a]));
+        }
+    }
+    transform().SetPosition(next);
+}
+
 void FollowTransform::Snap() {
     Vector3 targetPosition{0, 0, 0};
     if (Transform* target = targetTransform()) {

@@ -49,6 +49,9 @@ class FollowTransform : public Component {
 
     // Puts the follower at StartPosition from the target, in its start rotation.
     void Snap();
+    // Puts the follower at once where following converges: its start offset
+    // from the target's present position (per axis, bounds kept).
+    void CatchUp();
 
     void Start() override;
     void FixedUpdate() override;

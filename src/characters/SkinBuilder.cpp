@@ -39,7 +39,7 @@ Material Surface(const Color& color, float gloss = 0.35f, float rim = 0.35f,
 
 bool SameMaterial(const Material& a, const Material& b) {
     return a.color == b.color && a.emission == b.emission && a.unlit == b.unlit && a.rim == b.rim &&
-           a.gloss == b.gloss && a.gradient == b.gradient;
+           a.gloss == b.gloss && a.gradient == b.gradient && a.surface == b.surface;
 }
 
 // Collects the shapes of one body, merged into one mesh per material.

@@ -1,10 +1,13 @@
 #include "course/BlockVisuals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "course/BlockPieces.h"
+#include "course/HazardStyle.h"
 #include "course/Jewel.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,14 +18,53 @@ namespace kivo {
 
 namespace {
 
-// Pastel table tints, cycled block by block along the course.
-constexpr uint32_t kTableTints[] = {0xffc4da, 0xb4f0dc, 0xffe79a, 0xbfd0ff, 0xe2c8ff};
 constexpr float kSceneryLength = 60;
 
 // Turns its object about y, for pieces that draw the eye (jewels).
 struct LookSpin : Component {
     float degreesPerSecond = 120;
     void Update() override { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
+};
+
+// A phase in [0, 1) from where an object stands, so neighbours do not beat in step.
+float PhaseOf(const Vector3& p) {
+    const float h = std::sin(p.x * 12.9898f + p.y * 4.1414f + p.z * 78.233f) * 43758.547f;
+    return h - std::floor(h);
+}
+
+// Breathes the colour of its unlit glow between dim and full, so a light
+// that kills reads as live.
+struct GlowPulse : Component {
+    Color full;
+    float period = 0.9f;
+    float phase = 0;
+
+    void Start() override { phase = PhaseOf(transform().position()); }
+    void Update() override {
+        auto* renderer = GetComponent<MeshRenderer>();
+        if (!renderer) {
+            return;
+        }
+        const float t = static_cast<float>(Time::time()) / period + phase;
+        const float k = 0.7f + 0.3f * std::sin(t * 6.2831853f);
+        renderer->material.color = {full.r * k, full.g * k, full.b * k, 1};
+    }
+};
+
+// A glint that flashes on a jewel now and then: grown from nothing to full
+// and back within a short part of each period.
+struct Twinkle : Component {
+    float period = 1.6f;
+    float size = 1;
+    float phase = 0;
+
+    void Start() override { phase = PhaseOf(transform().position()); }
+    void Update() override {
+        const float t = static_cast<float>(Time::time()) / period + phase;
+        const float s = std::pow(std::max(0.0f, std::sin((t - std::floor(t)) * 6.2831853f)), 6.0f);
+        transform().SetLocalScale(Vector3(size * s + 1e-3f));
+        transform().SetLocalEulerAngles({0, 0, 45 * s});
+    }
 };
 
 Color Scaled(const Color& c, float f) {
@@ -72,7 +114,9 @@ void DressTable(GameObject& object, const TableDesign& design, const Color& tint
     Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0});
     const float slab = std::min(0.3f, s.y * 0.5f);
     Material top = Soft(tint);
-    top.emission = Scaled(tint, 0.3f);
+    top.gloss = 0.05f;
+    top.rim = 0.1f;
+    top.emission = Scaled(tint, 0.08f);
     Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f), top,
          {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0});
     if (s.x >= 3) {
@@ -84,20 +128,119 @@ void DressTable(GameObject& object, const TableDesign& design, const Color& tint
     }
 }
 
-uint32_t ObstacleFallback(const ObstacleDesign& design) {
-    if (design.isDeadlyForPlayer) {
-        return 0xff6f59;  // coral
+// The harmless furniture of the course: a quiet slate unless the file tints it.
+constexpr uint32_t kFurniture = 0x9c97b3;
+
+// Splits the box `size` at `center` into bands along `axis` from `from` to
+// `to` (box coordinates, along that axis), alternating into `odd` and `even`,
+// each a little proud of the box so it shows over it.
+void Bands(Mesh& odd, Mesh& even, const Vector3& size, const Vector3& center, int axis, float from,
+           float to, float bandLength) {
+    const float length = to - from;
+    const int count = std::max(1, static_cast<int>(std::round(length / bandLength)));
+    const float step = length / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        Vector3 bandSize = size + Vector3(0.06f);
+        bandSize[axis] = step;
+        Vector3 at = center;
+        at[axis] = center[axis] + from + step * (static_cast<float>(i) + 0.5f);
+        (i % 2 ? odd : even).Append(meshes::Box(bandSize), glm::translate(Matrix4(1.0f), at));
     }
-    if (design.chanceToStopCharacter > 0) {
-        return 0xff9f1c;  // orange
+}
+
+int LongestAxis(const Vector3& s) {
+    return s.x >= s.y && s.x >= s.z ? 0 : (s.y >= s.z ? 1 : 2);
+}
+
+void AddMerged(GameObject& look, const char* name, const std::shared_ptr<Mesh>& mesh,
+               const Material& material) {
+    if (mesh->indices.empty()) {
+        return;
     }
-    return design.blocksMovement ? 0x4d8dff : 0xffffff;
+    mesh->RecalculateBounds();
+    look.CreateChild(name).AddComponent<MeshRenderer>(mesh, material);
+}
+
+// The warning marks of a hazard over its shapes: yellow and ink stripes on
+// what knocks runners, glowing edges on what kills.
+void AddWarning(GameObject& look, const ObstacleDesign& design, HazardKind kind,
+                const HazardStyle& style) {
+    auto stripes = std::make_shared<Mesh>();
+    auto ink = std::make_shared<Mesh>();
+    auto glow = std::make_shared<Mesh>();
+    for (const ShapeDesign& shape : design.shapes) {
+        if (shape.kind == ShapeKind::Box) {
+            const Vector3 s = shape.size;
+            const int axis = LongestAxis(s);
+            float sorted[3] = {s.x, s.y, s.z};
+            std::sort(sorted, sorted + 3);
+            const bool bar = sorted[2] >= 2.5f * sorted[1];
+            if (kind == HazardKind::Knocker) {
+                if (bar) {
+                    // A bar striped end to end.
+                    Bands(*stripes, *ink, s, shape.center, axis, -s[axis] * 0.5f, s[axis] * 0.5f,
+                          0.8f);
+                } else {
+                    // A slab belted with stripes around its middle, banded
+                    // across its face to the runners unless it is much deeper.
+                    const float belt = std::min(s.y * 0.4f, 0.7f);
+                    Vector3 beltSize = s;
+                    beltSize.y = belt;
+                    const int along = s.z > 2 * s.x ? 2 : 0;
+                    Bands(*stripes, *ink, beltSize, shape.center, along, -s[along] * 0.5f,
+                          s[along] * 0.5f, 0.8f);
+                }
+            } else {
+                // Glowing edges along the box's length.
+                const float t = std::clamp(sorted[0] * 0.3f, 0.06f, 0.14f);
+                for (float a : {-1.0f, 1.0f}) {
+                    for (float b : {-1.0f, 1.0f}) {
+                        Vector3 edge(t + 0.02f);
+                        edge[axis] = s[axis] + 0.02f;
+                        Vector3 at = shape.center;
+                        const int u = (axis + 1) % 3;
+                        const int v = (axis + 2) % 3;
+                        at[u] += a * (s[u] * 0.5f - t * 0.5f + 0.01f);
+                        at[v] += b * (s[v] * 0.5f - t * 0.5f + 0.01f);
+                        glow->Append(meshes::Box(edge), glm::translate(Matrix4(1.0f), at));
+                    }
+                }
+            }
+        } else {
+            // Rings around a post: a yellow over an ink one, or two glowing ones.
+            const float d = 2 * shape.radius + 0.06f;
+            const float h = shape.height;
+            const float ringHeight = std::min(0.35f, h * 0.12f);
+            for (int i = 0; i < 2; ++i) {
+                const float y = kind == HazardKind::Knocker
+                                    ? h * 0.22f - static_cast<float>(i) * ringHeight
+                                    : (i == 0 ? 1.0f : -1.0f) * h * 0.3f;
+                Mesh& into = kind == HazardKind::Knocker ? (i == 0 ? *stripes : *ink) : *glow;
+                into.Append(meshes::Cylinder(d * 0.5f, ringHeight, 20),
+                            glm::translate(Matrix4(1.0f), shape.center + Vector3(0, y, 0)));
+            }
+        }
+    }
+    Material stripe = Glossy(style.stripe);
+    stripe.emission = Scaled(style.stripe, 0.15f);
+    AddMerged(look, "Stripes", stripes, stripe);
+    AddMerged(look, "Ink", ink, Soft(style.stripeDark));
+    if (!glow->indices.empty()) {
+        AddMerged(look, "Glow", glow, Material::Unlit(style.glow));
+        look.transform().children().back()->gameObject().AddComponent<GlowPulse>().full =
+            style.glow;
+    }
 }
 
 void DressObstacle(GameObject& object, const ObstacleDesign& design) {
     GameObject& look = object.CreateChild("Look");
-    const Color base = PieceColor(design, ObstacleFallback(design));
-    const Material body = Glossy(base);
+    const HazardKind hazard = HazardOf(design);
+    const HazardStyle& style = StyleOf(hazard);
+    const Color base = hazard == HazardKind::None ? PieceColor(design, kFurniture) : style.body;
+    Material body = Glossy(base);
+    if (hazard == HazardKind::Deadly) {
+        body.emission = Scaled(style.glow, 0.25f);
+    }
     const bool moving = design.motion.kind != MotionKind::None;
     for (const ShapeDesign& shape : design.shapes) {
         switch (shape.kind) {
@@ -127,6 +270,9 @@ void DressObstacle(GameObject& object, const ObstacleDesign& design) {
             }
         }
     }
+    if (hazard != HazardKind::None) {
+        AddWarning(look, design, hazard, style);
+    }
     // Moving parts turn about a pivot: a white hub marks it.
     if (moving &&
         (design.motion.kind == MotionKind::Rotate || design.motion.kind == MotionKind::Swing)) {
@@ -152,11 +298,24 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
     GameObject& gem = holder.CreateChild("Look");
     gem.AddComponent<LookSpin>();
     const float d = 1.3f * design.radius;
-    const Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.4f);
+    Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.45f);
+    glow.gloss = 1;
+    glow.rim = 0.8f;
     // A cut gem: a short crown over a long point.
     Part(gem, "Crown", {MeshShape::Cone, {d, d * 0.35f, d}, 0.1f, 8}, glow, {0, d * 0.175f, 0});
     Part(gem, "Point", {MeshShape::Cone, {d, d * 0.7f, d}, 0.1f, 8}, glow, {0, -d * 0.35f, 0},
          {180, 0, 0});
+    // A four-pointed glint that flashes on the crown's edge.
+    GameObject& glint = holder.CreateChild("Glint");
+    glint.transform().SetLocalPosition({d * 0.3f, d * 0.3f, -d * 0.3f});
+    glint.AddComponent<Twinkle>().size = d * 0.9f;
+    const Material white = Material::Unlit(Color::White());
+    for (float angle : {0.0f, 90.0f}) {
+        Part(glint, "Ray", {MeshShape::Box, {1, 0.09f, 0.09f}, 0.1f, 0}, white, {0, 0, 0},
+             {0, 0, angle})
+            .GetComponent<MeshRenderer>()
+            ->castShadows = false;
+    }
 }
 
 void DressCheckpoint(GameObject& object, const CheckpointDesign& design) {
@@ -181,27 +340,50 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
         case DeathType::Fall:
             return;
         case DeathType::Water: {
+            // Deep blue that moves, edged with foam, opaque so the pool never
+            // shows the sky through it.
+            const HazardStyle& style = StyleOf(HazardKind::Water);
             GameObject& look = object.CreateChild("Look");
-            Color water = PieceColor(design, 0x3aa0ff);
-            water.a = 0.7f;
-            Material m = Material::Lit(water);
-            m.gloss = 0.6f;
+            Material m = Material::Lit(style.body);
+            m.gloss = 0.9f;
+            m.rim = 0.2f;
             m.gradient = 0;
-            Part(look, "Water", {MeshShape::Plane, {s.x, 0, s.z}, 0.1f, 0}, m, {0, top, 0});
+            m.surface = Material::Surface::Water;
+            Part(look, "Water", {MeshShape::Plane, {s.x, 0, s.z}, 0.1f, 0}, m, {0, top, 0})
+                .GetComponent<MeshRenderer>()
+                ->castShadows = false;
+            auto foam = std::make_shared<Mesh>();
+            const float w = 0.35f;
+            for (float side : {-1.0f, 1.0f}) {
+                foam->Append(meshes::Box({w, 0.06f, s.z}),
+                             glm::translate(Matrix4(1.0f), {side * (s.x - w) * 0.5f, top, 0}));
+                foam->Append(meshes::Box({s.x, 0.06f, w}),
+                             glm::translate(Matrix4(1.0f), {0, top, side * (s.z - w) * 0.5f}));
+            }
+            Material edge = Soft(style.stripe);
+            edge.emission = Scaled(style.stripe, 0.2f);
+            AddMerged(look, "Foam", foam, edge);
             return;
         }
         case DeathType::Fire: {
+            // Glowing cracks drifting through a dark crust, lit from within.
+            const HazardStyle& style = StyleOf(HazardKind::Lava);
             GameObject& look = object.CreateChild("Look");
-            const Color lava = PieceColor(design, 0xff6a1a);
-            Part(look, "Lava", {MeshShape::Box, {s.x, 0.2f, s.z}, 0.1f, 0},
-                 Material::Emissive(lava, 0.8f), {0, top - 0.1f, 0});
+            Material lava = Material::Unlit(style.body);
+            lava.surface = Material::Surface::Lava;
+            Part(look, "Lava", {MeshShape::Box, {s.x, 0.2f, s.z}, 0.1f, 0}, lava,
+                 {0, top - 0.1f, 0})
+                .GetComponent<MeshRenderer>()
+                ->castShadows = false;
             return;
         }
         case DeathType::Normal: {
-            // A zapper strip: yellow and black bands along its longer side.
+            // A zapper strip: yellow and black bands along its longer side
+            // with a live wire down its middle.
+            const HazardStyle& style = StyleOf(HazardKind::Zapper);
             GameObject& look = object.CreateChild("Look");
-            const Material yellow = Material::Emissive(Color::FromHex(0xffd60a), 0.3f);
-            const Material black = Material::Lit(Color::FromHex(0x2d3047));
+            const Material yellow = Material::Emissive(style.stripe, 0.3f);
+            const Material black = Material::Lit(style.stripeDark);
             const bool alongX = s.x >= s.z;
             const float length = alongX ? s.x : s.z;
             const int bands = std::max(1, static_cast<int>(length / 0.7f));
@@ -215,6 +397,12 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
                                              : Vector3(0, top - height * 0.5f, at);
                 Part(look, "Band", {MeshShape::Box, size, 0.1f, 0}, i % 2 ? black : yellow, where);
             }
+            const Vector3 wire = alongX ? Vector3(length, 0.08f, std::min(0.25f, s.z * 0.3f))
+                                        : Vector3(std::min(0.25f, s.x * 0.3f), 0.08f, length);
+            Part(look, "Wire", {MeshShape::Box, wire, 0.1f, 0}, Material::Unlit(style.glow),
+                 {0, top + 0.03f, 0})
+                .AddComponent<GlowPulse>()
+                .full = style.glow;
             return;
         }
     }
@@ -292,8 +480,8 @@ void BuildScenery(GameObject& root) {
 }  // namespace
 
 void AddBlockVisuals(GameObject& root) {
-    const Color tint = Color::FromHex(
-        kTableTints[static_cast<size_t>(TableTintIndex()++) % std::size(kTableTints)]);
+    const std::span<const Color> tints = TableTints();
+    const Color tint = tints[static_cast<size_t>(TableTintIndex()++) % tints.size()];
     for (Transform* child : root.transform().children()) {
         GameObject& object = child->gameObject();
         if (auto* table = object.GetComponent<TablePiece>()) {

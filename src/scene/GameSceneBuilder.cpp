@@ -15,6 +15,7 @@
 #include "course/BackgroundGenerator.h"
 #include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
+#include "course/CourseLook.h"
 #include "course/EnviornmentGenerator.h"
 #include "course/LevelGenerator.h"
 #include "course/Scaler.h"
@@ -68,6 +69,11 @@
 namespace kivo {
 
 namespace {
+
+// The trailing camera's pose from the runner's start and its vertical field of view.
+const Vector3 kCameraOffset{0, 12.5f, -12};
+const Vector3 kCameraLookAt{0, 0, 20};
+constexpr float kCameraFieldOfView = 72;
 
 template <typename T>
 T& Add(GameObject& object, Tuning& tuning, const char* name) {
@@ -178,13 +184,17 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     Retune<CharacterMovement>(player, tuning, "CharacterMovement");
     Retune<Respawnable>(player, tuning, "Respawnable");
 
-    // The camera trails behind the runner; at the finish it turns to it. The
-    // player's touches are cast through it.
+    // The camera trails behind the runner (who starts at the origin); at the
+    // finish it turns to it. The player's touches are cast through it. Framed
+    // for a phone held upright: the runner in the lower third, the course
+    // ahead above it to the horizon, wide enough for the whole course width a
+    // few units ahead.
     GameObject& camera = scene.CreateGameObject("Main Camera");
-    camera.transform().SetPosition({0, 8.5f, -9.5f});
-    camera.transform().LookAt({0, 0.5f, 7});
+    camera.transform().SetPosition(kCameraOffset);
+    camera.transform().LookAt(kCameraLookAt);
     Camera& lens = camera.AddComponent<Camera>();
     lens.mainCamera = true;
+    lens.fieldOfView = kCameraFieldOfView;
     FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
     follow.SetTargetTransform(&player.transform());
     LookAtTarget& look = camera.AddComponent<LookAtTarget>();
@@ -192,6 +202,8 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     look.SetEnabled(false);
     Add<CameraManager>(camera, tuning, "CameraManager");
     player.GetComponent<InputController>()->touchesTargetCamera = &lens;
+    // The sun, sky and fog of the race.
+    DressRaceStage(scene);
 
     // The screens.
     const GameScreens screens = BuildGameScreens(scene, 1);

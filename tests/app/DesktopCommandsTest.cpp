@@ -128,13 +128,16 @@ TEST_F(DesktopCommandsTest, ScreenshotShowsACourseBlock) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(out_.c_str(), &w, &h, &n, 3);
     ASSERT_NE(data, nullptr);
-    // The zapper strips and their arches are yellow.
+    // The zapper strips are yellow and black, the arches that kill on touch red.
     int yellow = 0;
+    int red = 0;
     for (int i = 0; i < w * h; ++i) {
         const unsigned char* p = data + static_cast<size_t>(i) * 3;
         yellow += p[0] > 200 && p[1] > 160 && p[2] < 100;
+        red += p[0] > 180 && p[1] < 90 && p[2] < 120;
     }
-    EXPECT_GT(yellow, w * h / 200) << "yellow pixels: " << yellow;
+    EXPECT_GT(yellow, w * h / 600) << "yellow pixels: " << yellow;
+    EXPECT_GT(red, w * h / 100) << "red pixels: " << red;
     stbi_image_free(data);
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "course/BackgroundGenerator.h"
 #include "course/BlockTemplateBuilder.h"
+#include "course/HazardStyle.h"
 #include "course/Jewel.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
@@ -130,6 +134,95 @@ TEST_F(BlockVisualsTest, NeighbouringBlocksTakeDifferentTableTints) {
     GameObject& first = Build();
     GameObject& second = Build();
     EXPECT_NE(tint(first), tint(second));
+}
+
+// A hazard of each kind, each given a colour in its file, and furniture in the same colour.
+BlockDesign HazardDesign() {
+    BlockDesign design;
+    design.id = "hazards";
+    design.size = {20, 6, 40};
+    auto obstacle = [](const char* name, bool deadly, float stop) {
+        ObstacleDesign o;
+        o.name = name;
+        o.color = "#5b7cfa";
+        o.isDeadlyForPlayer = deadly;
+        o.chanceToStopCharacter = stop;
+        o.shapes = {ShapeDesign{ShapeKind::Box, {6, 2, 0.8f}, 0.5f, 1, {0, 1, 0}},
+                    ShapeDesign{ShapeKind::Capsule, {1, 1, 1}, 0.3f, 4, {3, 2, 0}}};
+        return o;
+    };
+    design.pieces = {obstacle("Furniture", false, 0), obstacle("Knocker", false, 0.5f),
+                     obstacle("Deadly", true, 0)};
+    for (DeathType type : {DeathType::Water, DeathType::Fire, DeathType::Normal}) {
+        DeathBoxDesign box;
+        box.name = "Box" + EnumName(type);
+        box.color = "#5b7cfa";
+        box.size = {20, 1, 4};
+        box.type = type;
+        design.pieces.push_back(box);
+    }
+    return design;
+}
+
+MeshRenderer* LookPart(GameObject& block, const char* piece, const char* part) {
+    Transform* look = block.transform().Find(piece)->Find("Look");
+    Transform* found = look ? look->Find(part) : nullptr;
+    return found ? found->gameObject().GetComponent<MeshRenderer>() : nullptr;
+}
+
+TEST_F(BlockVisualsTest, AHazardTakesItsKindsLookWhateverItsFileSays) {
+    design = std::make_shared<BlockDesign>(HazardDesign());
+    GameObject& block = Build();
+    EXPECT_EQ(LookPart(block, "Furniture", "Box")->material.color, Color::FromHex(0x5b7cfa));
+    EXPECT_EQ(LookPart(block, "Knocker", "Box")->material.color, StyleOf(HazardKind::Knocker).body);
+    EXPECT_EQ(LookPart(block, "Deadly", "Box")->material.color, StyleOf(HazardKind::Deadly).body);
+    // Stripes on what knocks, glowing edges on what kills, neither on furniture.
+    EXPECT_EQ(LookPart(block, "Furniture", "Stripes"), nullptr);
+    EXPECT_EQ(LookPart(block, "Furniture", "Glow"), nullptr);
+    ASSERT_NE(LookPart(block, "Knocker", "Stripes"), nullptr);
+    EXPECT_NE(LookPart(block, "Knocker", "Ink"), nullptr);
+    EXPECT_EQ(LookPart(block, "Knocker", "Glow"), nullptr);
+    MeshRenderer* glow = LookPart(block, "Deadly", "Glow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->material.unlit);
+    // The marks lie over the shapes they mark.
+    const Bounds body = LookPart(block, "Knocker", "Box")->bounds();
+    const Bounds yellow = LookPart(block, "Knocker", "Stripes")->bounds();
+    const Bounds ink = LookPart(block, "Knocker", "Ink")->bounds();
+    EXPECT_LE(std::min(yellow.min().x, ink.min().x), body.min().x);
+    EXPECT_GE(std::max(yellow.max().x, ink.max().x), body.max().x);
+}
+
+TEST_F(BlockVisualsTest, WaterAndLavaAreMovingOpaqueSurfacesInTheirOwnColours) {
+    design = std::make_shared<BlockDesign>(HazardDesign());
+    GameObject& block = Build();
+    MeshRenderer* water = LookPart(block, "BoxWater", "Water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->material.surface, Material::Surface::Water);
+    EXPECT_EQ(water->material.color, StyleOf(HazardKind::Water).body);
+    EXPECT_GE(water->material.color.a, 1) << "a see-through pool shows the sky below";
+    MeshRenderer* lava = LookPart(block, "BoxFire", "Lava");
+    ASSERT_NE(lava, nullptr);
+    EXPECT_EQ(lava->material.surface, Material::Surface::Lava);
+    EXPECT_EQ(lava->material.color, StyleOf(HazardKind::Lava).body);
+    ASSERT_NE(LookPart(block, "BoxNormal", "Wire"), nullptr);
+    EXPECT_TRUE(LookPart(block, "BoxNormal", "Wire")->material.unlit);
+}
+
+TEST_F(BlockVisualsTest, AJewelFlashesAGlintNowAndThen) {
+    GameObject& block = Build();
+    GameObject& jewel = block.transform().Find("Jewel")->gameObject();
+    Transform* glint = jewel.GetComponent<Jewel>()->view->transform().Find("Glint");
+    ASSERT_NE(glint, nullptr);
+    float smallest = 1e9f;
+    float largest = 0;
+    for (int i = 0; i < 120; ++i) {
+        engine.RunFrames(1);
+        smallest = std::min(smallest, glint->localScale().x);
+        largest = std::max(largest, glint->localScale().x);
+    }
+    EXPECT_LT(smallest, 0.05f * largest) << "it goes out between flashes";
+    EXPECT_GT(largest, 0.3f);
 }
 
 TEST(BlockSceneryTest, TheBackgroundStripTakesItsTileLengthFromTheScenery) {

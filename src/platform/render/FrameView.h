@@ -16,6 +16,7 @@ struct FrameView {
     Matrix4 lightViewProj{1};
     float shadowTexelWorld = 0;
     bool shadowsOn = false;
+    float time = 0;  // seconds of game time, for moving surfaces
 };
 
 // A mesh renderer to draw this frame.

@@ -9,12 +9,17 @@ namespace kivo {
 // towards the bottom of the mesh. Colours are sRGB; alpha below 1 draws the
 // mesh blended, after the opaque ones.
 struct Material {
+    // A liquid's surface moves on its own: water with running ripples of
+    // light, lava with bright cracks flowing through a dark crust.
+    enum class Surface { Solid, Water, Lava };
+
     Color color = Color::White();
     Color emission = Color::Black();  // added light, unaffected by shadow
     bool unlit = false;               // plain colour (plus emission), no lighting
     float rim = 0.35f;                // strength of the rim light
     float gloss = 0.25f;              // strength of the soft highlight
     float gradient = 0.18f;           // how much darker the mesh's lowest point is (0-1)
+    Surface surface = Surface::Solid;
 
     static Material Lit(const Color& c) {
         Material m;

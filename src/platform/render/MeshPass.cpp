@@ -50,6 +50,8 @@ void MeshPass::Uniforms::Fetch(GLuint p) {
     cameraPosition = at("uCameraPosition");
     fogColor = at("uFogColor");
     fog = at("uFog");
+    surface = at("uSurface");
+    time = at("uTime");
 }
 
 MeshPass::~MeshPass() {
@@ -97,6 +99,7 @@ void MeshPass::Begin(const FrameView& frame, const Light* light, const RenderSet
     glUniform3fv(u.fogColor, 1, glm::value_ptr(Linear(settings.fogColor)));
     const float fogRange = std::max(settings.fogEnd - settings.fogStart, 1e-3f);
     glUniform3f(u.fog, settings.fogStart, 1.0f / fogRange, settings.fog ? 1.0f : 0.0f);
+    glUniform1f(u.time, frame.time);
 }
 
 void MeshPass::Use() const {
@@ -142,6 +145,7 @@ void MeshPass::Draw(const std::vector<DrawItem>& items, bool blend, const GpuMes
         glUniform3f(u_.emission, m.emission.r, m.emission.g, m.emission.b);
         glUniform4f(u_.params, m.rim, m.gloss, m.gradient, m.unlit ? 1.0f : 0.0f);
         glUniform1f(u_.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
+        glUniform1f(u_.surface, static_cast<float>(m.surface));
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += g.count / 3;

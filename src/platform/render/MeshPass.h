@@ -41,7 +41,8 @@ class MeshPass {
         GLint color, emission, params, receiveShadows;
         GLint toLight, lightColor, shadowStrength, shadowFade, shadowDistance, shadowMap,
             shadowTexel;
-        GLint ambientSky, ambientEquator, ambientGround, rimColor, cameraPosition, fogColor, fog;
+        GLint ambientSky, ambientEquator, ambientGround, rimColor, cameraPosition, fogColor, fog,
+            surface, time;
 
         void Fetch(GLuint p);
     };

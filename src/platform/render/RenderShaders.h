@@ -49,6 +49,8 @@ uniform vec3 uRimColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec3 uFog;           // start, 1 / (end - start), on
+uniform float uSurface;      // 0 solid, 1 water, 2 lava
+uniform float uTime;         // seconds, for moving surfaces
 out vec4 fragColor;
 
 vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
@@ -67,12 +69,33 @@ float sunVisibility() {
     return sum * 0.25;
 }
 
+// Two crossing sets of travelling waves over the surface, in [-1, 1].
+float waves(vec2 p, float t) {
+    float a = sin(p.x * 0.9 + t * 1.3) + sin(p.y * 1.1 - t * 1.7);
+    float b = sin((p.x + p.y) * 0.6 + t * 0.9) + sin((p.x - p.y) * 1.4 - t * 1.1);
+    return (a + b) * 0.25;
+}
+
 void main() {
     vec3 albedo = toLinear(uColor.rgb) * mix(1.0 - uParams.z, 1.0, vHeight);
     vec3 color;
     float dist = length(vWorld - uCameraPosition);
+    vec3 liquid = vec3(0.0);
+    if (uSurface > 1.5) {
+        // Lava: a dark crust broken by glowing cracks that drift slowly.
+        float w = waves(vWorld.xz * 0.45, uTime * 0.35);
+        float crack = pow(1.0 - abs(w), 5.0);
+        albedo *= 0.45;
+        liquid = toLinear(uColor.rgb) * (0.35 + 1.4 * crack) + vec3(0.9, 0.55, 0.05) * crack * crack;
+    } else if (uSurface > 0.5) {
+        // Water: bright lines of light running over a deeper body.
+        float w = waves(vWorld.xz, uTime);
+        float line = pow(1.0 - abs(w), 8.0);
+        albedo *= 0.8 + 0.25 * w;
+        liquid = vec3(0.55, 0.8, 1.0) * line * 0.45;
+    }
     if (uParams.w > 0.5) {
-        color = albedo + toLinear(uEmission);
+        color = albedo + toLinear(uEmission) + liquid;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -92,7 +115,7 @@ void main() {
         float highlight = pow(max(dot(n, h), 0.0), 40.0) * uParams.y * visible * step(0.0, ndl);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uParams.x;
         color = albedo * (ambient + uLightColor * diffuse * visible) + uLightColor * highlight +
-                uRimColor * rim * (0.4 + 0.6 * visible) + toLinear(uEmission);
+                uRimColor * rim * (0.4 + 0.6 * visible) + toLinear(uEmission) + liquid;
     }
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     color = mix(color, uFogColor, fog);

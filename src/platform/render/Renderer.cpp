@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -252,6 +253,7 @@ void Renderer::DrawScene(Scene& scene, Camera* cam, Light* light, int width, int
         f.viewProj = f.proj * f.view;
         f.cameraPosition = cam->transform().position();
         f.cameraForward = cam->transform().forward();
+        f.time = static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0));
         f.shadowsOn = light && light->shadows && light->shadowStrength > 0;
         if (f.shadowsOn) {
             ShadowPass::Setup(*cam, *light, aspect, f);
