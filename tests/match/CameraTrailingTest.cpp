@@ -38,6 +38,23 @@ TEST_F(CameraTrailingTest, TrailsTheRunnerDuringTheRace) {
     EXPECT_NEAR(cameraObject().transform().position().z, start.z + 30, 0.5f);
 }
 
+TEST_F(CameraTrailingTest, ThePlayersDeathHoldsTheCameraAndTheRespawnCatchesUp) {
+    manager().StartGame();
+    RunFor(1);
+    const Vector3 held = cameraObject().transform().position();
+    player().Die(DeathType::Fall);
+    // The body drops away; the camera stays over the course.
+    player().transform().SetPosition(player().transform().position() + Vector3(0, -20, 4));
+    RunFor(2);
+    EXPECT_EQ(cameraObject().transform().position(), held);
+    // The runner comes back after its respawn delay, and the camera with it at once.
+    RunFor(3.1f);
+    ASSERT_TRUE(player().IsActive());
+    EXPECT_TRUE(follow().enabled());
+    const Vector3 trailing = player().transform().position() - follow().startPositionDelta;
+    EXPECT_LT(glm::distance(cameraObject().transform().position(), trailing), 0.5f);
+}
+
 TEST_F(CameraTrailingTest, TheGlideTurnsToTheTargetAndTheNextLevelSnapsBackToTrailing) {
     player().transform().SetPosition({0, 0, 90});
     Finish();
