@@ -85,7 +85,7 @@ BENCHMARK(BM_RenderDemoFrame)
 void BM_RenderRaceFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    Log::SetQuiet(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
     Preferences::OpenInMemory();
     SystemTracker::ClearAll();
     Random::InitState(1);
@@ -116,7 +116,7 @@ void BM_RenderRaceFrame(benchmark::State& state) {
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["triangles"] = renderer.stats().triangles;
         state.counters["casters"] = renderer.stats().shadowCasters;
-        state.SetLabel(renderer.deviceName());
+        state.SetLabel(renderer.apiName() + " on " + renderer.deviceName());
         engine.onInput = nullptr;
     }
     SystemTracker::ClearAll();
