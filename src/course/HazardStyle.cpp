@@ -5,9 +5,9 @@ namespace kivo {
 namespace {
 
 // Soft, greyed pastels: the floor stays quiet under the hazards' hot colours.
-constexpr Color kTableTints[] = {Color::FromHex(0xe3dcf2), Color::FromHex(0xd4ebe1),
-                                 Color::FromHex(0xd7e3f4), Color::FromHex(0xeee6d6),
-                                 Color::FromHex(0xe9dbe8)};
+constexpr Color kTableTints[] = {Color::FromHex(0xdcd0f5), Color::FromHex(0xc8eedd),
+                                 Color::FromHex(0xcfdef7), Color::FromHex(0xf2e6cc),
+                                 Color::FromHex(0xf4cfe9)};
 
 constexpr Color kInk = Color::FromHex(0x2a2438);
 
