@@ -184,8 +184,10 @@ class LocalizedOffer : public Component {
     }
 };
 
-ProgressView& BuildStrip(GameObject& screen) {
-    GameObject& strip = Pinned(screen, "LevelStrip", {0.5f, 1}, {900, 160}, {0, -520});
+}  // namespace
+
+ProgressView& BuildLevelStrip(GameObject& parent, float fromTop) {
+    GameObject& strip = Pinned(parent, "LevelStrip", {0.5f, 1}, {900, 160}, {0, -fromTop});
     ProgressView& view = strip.AddComponent<ProgressView>();
     view.progressBar = &ProgressBar(strip, {0.5f, 0.5f}, {750, 24}, {0, 0}, kGold, kTrack);
     for (int i = 0; i < LEVELS_COUNT_IN_SEQUENCE; ++i) {
@@ -205,6 +207,8 @@ ProgressView& BuildStrip(GameObject& screen) {
     }
     return view;
 }
+
+namespace {
 
 CollectRewardView& BuildCoins(GameObject& screen, ResultScreen& result) {
     GameObject& panel = Pinned(screen, "CollectRewardView", {0.5f, 0.5f}, {900, 900}, {0, -80});
@@ -335,7 +339,7 @@ ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline,
                                 ui::RectTransform& coinCounter) {
     ResultScreen& result = screen.AddComponent<ResultScreen>();
     result.levelCompletedLabel = &headline;
-    result.progressViewRef = &BuildStrip(screen).gameObject();
+    result.progressViewRef = &BuildLevelStrip(screen, 520).gameObject();
     result.collectRewardViewRef = &BuildCoins(screen, result).gameObject();
     result.collectionEmiter =
         &BuildCoinFlight(screen, ui::RectOf(*result.rewardLabel), coinCounter);

@@ -3,11 +3,16 @@
 namespace kivo {
 
 class GameObject;
+class ProgressView;
 class ResultScreen;
 namespace ui {
 class RectTransform;
 class Text;
 }  // namespace ui
+
+// The strip of the levels of a sequence, six items with the gift at the end
+// over a bar, centred `fromTop` canvas units below the top of `parent`.
+ProgressView& BuildLevelStrip(GameObject& parent, float fromTop);
 
 // Lays out the result screen in `screen` (a full-size panel of a 1080 x 2340
 // reference canvas) under its `headline`: the level strip of six, the coin reward

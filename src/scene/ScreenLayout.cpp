@@ -290,6 +290,8 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
                            Color::FromHex(0x4b2fa8));
     title.text = "KIVO";
     title.color = kViolet;
+    // Where the player stands in the levels of this sequence.
+    BuildLevelStrip(waiting, 700);
     IconButton(scene, waiting, "SettingsButton", "⚙", kTopLeft, 150, {125, -150})
         .onClick.AddListener([&ui] { ui.OnSettingsClicked(); });
 
@@ -559,10 +561,11 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
         Label(scene, resultScreen, "LevelCompleted", kTop, {1000, 200}, {0, -330}, 120, kViolet);
     headline.gameObject().AddComponent<LocalizedLabel>().localization.key = "results_title";
     Transform* counterCoin = coins.transform().Find("Coin");
-    ResultScreen& result =
-        BuildResultScreen(resultScreen, headline,
-                          RectOf(counterCoin ? counterCoin->gameObject() : coins.gameObject()));
-    out.levelStrip = result.progressViewRef.get();
+    BuildResultScreen(resultScreen, headline,
+                      RectOf(counterCoin ? counterCoin->gameObject() : coins.gameObject()));
+    // The level system drives the main screen's strip; the result screen sets
+    // up its own.
+    out.levelStrip = &mainScreen.transform().FindDeep("LevelStrip")->gameObject();
     out.resultScreen = &resultScreen;
     return out;
 }

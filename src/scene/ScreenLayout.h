@@ -30,7 +30,7 @@ struct GameScreens {
     // for the sound manager.
     Animator* soundToggle = nullptr;
     PopupController* popups = nullptr;
-    // Holders of the level views.
+    // Holders of the level views: the race bar, the main screen's strip.
     GameObject* levelProgress = nullptr;
     GameObject* levelStrip = nullptr;
     GameObject* resultScreen = nullptr;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "match/LevelSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Slider.h"
+#include "results/LevelProgressViews.h"
 #include "results/ResultScreen.h"
 #include "results/RewardViews.h"
 
@@ -224,6 +227,34 @@ TEST_F(MainScreenTest, AFingerHeldOnPlayRunsTheRunnerAtTheStart) {
         EXPECT_FALSE(input.isPressed);
         EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
     }
+}
+
+// The main screen's strip is the level system's: it shows where the player
+// stands in the sequence, moves on with a won level, and goes with the race.
+TEST_F(MainScreenTest, TheLevelStripShowsTheCurrentLevelWhileWaiting) {
+    GameObject& strip = Find("MainScreen").transform().FindDeep("LevelStrip")->gameObject();
+    ProgressView& view = *strip.GetComponent<ProgressView>();
+    ASSERT_EQ(view.levelItemViews.size(), 6u);
+    auto current = [&] {
+        for (size_t i = 0; i < view.levelItemViews.size(); ++i) {
+            const LevelItemView& item = *view.levelItemViews[i];
+            if (item.foregroundImage->isActiveAndEnabled() &&
+                item.foregroundImage->color == item.currentLevelColor) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    EXPECT_TRUE(strip.activeInHierarchy());
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(view.progressBar->value(), 0.0f);
+    EXPECT_TRUE(view.levelItemViews[5]->giftImage->enabled());
+    manager().GetComponent<LevelSystem>()->LevelCompleted();
+    EXPECT_EQ(current(), 1);
+    EXPECT_FLOAT_EQ(view.progressBar->value(), 0.2f);
+    main().ChangeState(State::MatchmakingInProgress);
+    main().ChangeState(State::CountDown);
+    EXPECT_FALSE(strip.activeInHierarchy());
 }
 
 TEST_F(MainScreenTest, ATapBesideTheNameFieldStartsEditingTheName) {
