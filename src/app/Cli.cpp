@@ -76,7 +76,8 @@ void AddSceneOptions(CLI::App* command, SceneChoice& choice) {
     command->add_option("--seed", choice.seed, "Seed of the random generator")->check(kSeedValue);
     command->add_option("--scene", choice.scene,
                         "Scene to show: Game (the default), Screen/<main|matchmaking|countdown|"
-                        "race|settings|rate|dev|store|store/<page>|results/<coins|gift|progress|"
+                        "race|race/death|race/dark|settings|rate|dev|store|store/<page>|results/"
+                        "<coins|gift|progress|"
                         "character>> (the game with that screen "
                         "open), Demo, Skins, "
                         "Skins/Run, Skins/Win, Skins/Opening, Course/<block> (a block of "

@@ -4,11 +4,14 @@
 
 #include "app/Autopilot.h"
 #include "app/SaveNotice.h"
+#include "characters/Character.h"
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
 #include "match/LevelSystemHelper.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedScrollView.h"
 #include "results/ResultScreen.h"
@@ -26,10 +29,36 @@ namespace kivo::app {
 
 namespace {
 
-constexpr const char* kScreens[] = {
-    "main", "matchmaking", "countdown",     "race",         "settings",         "rate",
-    "dev",  "store",       "results/coins", "results/gift", "results/progress", "results/character",
-    nullptr};
+constexpr const char* kScreens[] = {"main",
+                                    "matchmaking",
+                                    "countdown",
+                                    "race",
+                                    "race/death",
+                                    "race/dark",
+                                    "settings",
+                                    "rate",
+                                    "dev",
+                                    "store",
+                                    "results/coins",
+                                    "results/gift",
+                                    "results/progress",
+                                    "results/character",
+                                    nullptr};
+
+// How long "race/death" lets the race run before the player's runner dies
+// (by a zapper's death, where it stands).
+constexpr float kPoseDeathAfter = 3;
+
+// "race/dark": a dark wall far ahead, standing behind the race screen's top
+// badges, for a picture of their contrast over dark objects.
+void AddDarkBackdrop(Scene& scene, const Vector3& runner) {
+    GameObject& wall = scene.CreateGameObject("DarkBackdrop");
+    wall.transform().SetPosition(runner + Vector3(0, 16, 70));
+    Material ink = Material::Lit(Color::FromHex(0x1d1a2b));
+    ink.rim = 0;
+    ink.gloss = 0;
+    wall.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {80, 24, 1}, 0.1f, 0}, ink);
+}
 
 // Shows the result screen of a won level 2 (a gift level for "results/gift",
 // one that reaches the character in progress for "results/character") and
@@ -89,6 +118,17 @@ class ScreenPose : public Component {
 
     void Update() override {
         if (posed_) {
+            GameManager* manager = GameManager::Instance();
+            if (screen == "race/death" && manager &&
+                manager->GetGameState() != GameState::InProgress) {
+                posedAt_ = Time::time();
+            }
+            if (screen == "race/death" && !killed_ && Time::time() - posedAt_ >= kPoseDeathAfter) {
+                killed_ = true;
+                if (Character* runner = GameManager::Instance()->PlayerCharacter()) {
+                    runner->Die(DeathType::Normal);
+                }
+            }
             // The store builds itself in its first frame; then it can turn.
             if (storePage_ >= 0) {
                 if (auto* view = scene().FindObjectOfType<StoreView>()) {
@@ -103,6 +143,7 @@ class ScreenPose : public Component {
             return;
         }
         posed_ = true;
+        posedAt_ = Time::time();
         MainScreen* main = scene().FindObjectOfType<MainScreen>(true);
         UIController* ui = scene().FindObjectOfType<UIController>(true);
         if (!main || !ui) {
@@ -110,10 +151,15 @@ class ScreenPose : public Component {
         }
         // The main screen's states in the order a level passes them.
         using State = MainScreen::State;
-        const int steps = screen == "matchmaking" ? 1
-                          : screen == "countdown" ? 2
-                          : screen == "race"      ? 3
-                                                  : 0;
+        const int steps = screen == "matchmaking"        ? 1
+                          : screen == "countdown"        ? 2
+                          : screen.rfind("race", 0) == 0 ? 3
+                                                         : 0;
+        if (screen == "race/dark") {
+            if (Character* runner = GameManager::Instance()->PlayerCharacter()) {
+                AddDarkBackdrop(scene(), runner->transform().position());
+            }
+        }
         for (int i = 1; i <= steps; ++i) {
             main->ChangeState(static_cast<State>(i));
         }
@@ -142,6 +188,8 @@ class ScreenPose : public Component {
 
   private:
     bool posed_ = false;
+    bool killed_ = false;
+    float posedAt_ = 0;
     int frames_ = 0;
     int storePage_ = -1;
 };
@@ -164,7 +212,8 @@ void RegisterGameScenes(Engine& engine, const GameSetup& setup) {
                           page.find_first_not_of("0123456789") == std::string::npos);
         if (!known) {
             throw std::invalid_argument("no screen \"" + setup.screen +
-                                        "\" (main, matchmaking, countdown, race, settings, rate, "
+                                        "\" (main, matchmaking, countdown, race, race/death, "
+                                        "race/dark, settings, rate, "
                                         "store, store/<page>, "
                                         "dev, results/<coins|gift|progress|character>)");
         }

@@ -1,11 +1,14 @@
 #include "match/RespawnablesManager.h"
 
+#include <algorithm>
+
 #include "characters/AIController.h"
 #include "characters/Character.h"
 #include "characters/Respawnable.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "platform/object/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace kivo {
 
@@ -29,11 +32,22 @@ void RespawnablesManager::OnEndGame(Character* character) {
     }
     float delay = character->GetComponent<AIController>() ? settings.botRespawnDelay
                                                           : settings.characterRespawnTimer;
+    due_[character] = Time::timeAsDouble() + delay;
     StartCoroutine(ContinueGameFor(Ref<Character>(character), delay));
 }
 
+float RespawnablesManager::RespawnTimeLeft(const Character* character) const {
+    auto it = due_.find(character);
+    if (it == due_.end()) {
+        return -1;
+    }
+    return std::max(0.0f, static_cast<float>(it->second - Time::timeAsDouble()));
+}
+
 Routine RespawnablesManager::ContinueGameFor(Ref<Character> character, float delay) {
+    const Character* key = character.get();
     co_await WaitForSeconds{delay};
+    due_.erase(key);
     Character* c = character.get();
     if (!c) {
         co_return;

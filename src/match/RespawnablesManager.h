@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
 
@@ -27,12 +29,18 @@ class RespawnablesManager : public Component {
 
     // Respawns at once; at the start position when `instantly`.
     void Respawn(Character* character, bool instantly);
+    // Seconds until the dead `character` is put back; negative when no
+    // respawn of it is waiting.
+    float RespawnTimeLeft(const Character* character) const;
 
     void Start() override;
 
   private:
     void OnEndGame(Character* character);
     Routine ContinueGameFor(Ref<Character> character, float delay);
+
+    // When each waiting respawn is due, in game time.
+    std::map<const Character*, double> due_;
 };
 
 }  // namespace kivo

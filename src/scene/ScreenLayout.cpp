@@ -8,6 +8,7 @@
 #include "match/GameManager.h"
 #include "match/MatchmakingStatus.h"
 #include "match/PlayerPositionView.h"
+#include "match/RaceHud.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
@@ -360,16 +361,47 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
     main.startMatchCount = &countDown;
 }
 
-// The race: the place at the top, and the control tips at the start, which
-// let every touch through to the course.
+// A white badge rimmed in ink, which reads over the bright sky and over dark
+// objects alike; the face fills `object`, the rim stands out around it.
+void Badge(Scene& scene, GameObject& object, int radius) {
+    GameObject& rim = Stretched(scene, object, "Rim");
+    RectOf(rim).Stretch(-6, -6, -6, -6);
+    Fill(rim, kInk, radius + 6);
+    Fill(Stretched(scene, object, "Face"), kCard, radius);
+}
+
+// The race: the coins, the place and the level in badges along the top, the
+// respawn countdown while the runner is dead, and the control tips at the
+// start, which let every touch through to the course.
 void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
-    GameObject& place = Pinned(scene, gameScreen, "Place", kTop, {320, 150}, {0, -150});
-    Card(scene, place, kCard, 70, 12);
-    Text& placeText = Label(scene, place, "Position", kCentre, {280, 130}, {0, 0}, 96, kViolet);
+    RaceHud& hud = gameScreen.AddComponent<RaceHud>();
+    GameObject& coins = Pinned(scene, gameScreen, "Coins", kTopLeft, {290, 130}, {185, -150});
+    Badge(scene, coins, 62);
+    Coin(scene, coins, kLeft, 92, {64, 0});
+    hud.coinsText = &Label(scene, coins, "Count", kRight, {170, 110}, {-100, 0}, 76);
+
+    GameObject& place = Pinned(scene, gameScreen, "Place", kTop, {300, 200}, {0, -165});
+    Badge(scene, place, 62);
+    Localized(scene, place, "hud_place", kTop, {260, 56}, {0, -40}, 44, kMutedInk);
+    Text& placeText = Label(scene, place, "Position", kCentre, {270, 120}, {0, -22}, 100, kViolet);
     place.AddComponent<PlayerPositionView>().currentPositionText = &placeText;
 
+    GameObject& level = Pinned(scene, gameScreen, "Level", kTopRight, {270, 130}, {-175, -150});
+    Badge(scene, level, 62);
+    Localized(scene, level, "hud_level", kLeft, {150, 60}, {95, 0}, 44, kMutedInk);
+    hud.levelText = &Label(scene, level, "Number", kRight, {110, 110}, {-70, 0}, 76);
+
+    GameObject& respawn = Pinned(scene, gameScreen, "Respawn", kCentre, {600, 340}, {0, 330});
+    Fill(respawn, kInk.WithAlpha(0.85f), 64);
+    Localized(scene, respawn, "hud_respawn", kTop, {540, 80}, {0, -75}, 60, kWhite);
+    hud.respawnCountText =
+        &Label(scene, respawn, "Count", kCentre, {300, 190}, {0, -45}, 180, kGold);
+    hud.respawnPanel = &respawn;
+    respawn.SetActive(false);
+
     tips.AddComponent<GameControlTipsView>();
-    GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 420}, {0, 280});
+    // Above the banner ad, as low as it fits: the runner runs just above it.
+    GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 340}, {0, 300});
     Card(scene, panel, kCard.WithAlpha(0.92f), 64, 12);
     Localized(scene, panel, "tips_title", kTop, {820, 100}, {0, -80}, 64);
     Localized(scene, panel, "tips_text", kBottom, {800, 110}, {0, 80}, 44, kMutedInk).wrap = true;
