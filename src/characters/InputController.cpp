@@ -1,9 +1,12 @@
 #include "characters/InputController.h"
 
+#include <algorithm>
+
 #include "characters/CharacterMovement.h"
 #include "match/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/time/Time.h"
 
 namespace kivo {
 
@@ -26,6 +29,25 @@ void InputController::Update() {
     }
     if (CharacterMovement* m = movement.get()) {
         m->UpdateInput(input);
+    }
+}
+
+void InputController::UpdateKeysPress(bool fingerDown, bool inProgress) {
+    if (fingerDown || !Input::GetSubmit()) {
+        keysPressed_ = false;
+        return;
+    }
+    CharacterMovement* m = movement.get();
+    const float range = m ? m->settings.maxPositionOffset : 0;
+    if (!keysPressed_) {
+        // The movement takes the runner's place as the start of this press,
+        // so a target equal to that place keeps it where it is.
+        keysPressed_ = true;
+        keysTarget_ = range != 0 ? transform().position().x / range : 0;
+    }
+    if (inProgress) {
+        keysTarget_ += Input::steering() * keysSteerSpeed * Time::deltaTime();
+        keysTarget_ = std::clamp(keysTarget_, -1.0f, 1.0f);
     }
 }
 
@@ -86,12 +108,14 @@ InputData InputController::GetInput() {
     onStartPressed = false;
 
     GameManager* manager = GameManager::Instance();
-    if (!manager || manager->GetGameState() != GameState::InProgress) {
+    const bool inProgress = manager && manager->GetGameState() == GameState::InProgress;
+    UpdateKeysPress(control != nullptr, inProgress);
+    if (!inProgress) {
         return emptyInput;
     }
     InputData input;
-    input.isPressed = isPressed;
-    input.normalizedInput = Vector3((x - 0.5f) * 2, 0, 0);
+    input.isPressed = isPressed || keysPressed_;
+    input.normalizedInput = Vector3(keysPressed_ ? keysTarget_ : (x - 0.5f) * 2, 0, 0);
     GameObject* camera = cameraTransform.get();
     input.cameraOffset = startCameraOffset - (camera ? camera->transform().position().x : 0);
     return input;

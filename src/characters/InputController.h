@@ -14,6 +14,12 @@ class CharacterMovement;
 // The player's hold-and-drag steering: a finger held on the course runs the
 // runner, its position across the screen steers, lifting it stops. Feeds the
 // runner's movement every frame.
+//
+// Keyboards and game controllers drive the same way while no finger does:
+// holding submit (Return, Space, a pad's A) runs, and steering (arrows, A/D,
+// the d-pad, the left stick) moves the runner's lateral target at up to
+// keysSteerSpeed of the course's half width per second, from where the
+// runner was when the press began.
 class InputController : public Component {
   public:
     // All zero: not pressed.
@@ -30,6 +36,9 @@ class InputController : public Component {
     // One-shot: the next touch presses even over the interface.
     bool onStartPressed = false;
     float startCameraOffset = 0;
+    // Steering speed of keys and pads at full deflection, in lateral targets
+    // (-1 the left edge, +1 the right) per second.
+    float keysSteerSpeed = 2.5f;
     Ref<GameObject> cameraTransform;
     int _controlFingerId = -1;
 
@@ -43,6 +52,11 @@ class InputController : public Component {
     void Update() override;
 
   private:
+    // The keys' and pads' press and steering of this frame (InProgress: steers).
+    void UpdateKeysPress(bool fingerDown, bool inProgress);
+    bool keysPressed_ = false;
+    float keysTarget_ = 0;
+
     bool IsOverInterface(int fingerId) const;
     bool RayHitsCourse(const Vector2& screenPoint) const;
 };

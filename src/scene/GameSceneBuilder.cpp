@@ -49,9 +49,12 @@
 #include "platform/ui/Text.h"
 #include "results/CoinView.h"
 #include "results/ResultScreen.h"
+#include "results/RewardViews.h"
 #include "scene/ScreenLayout.h"
+#include "screens/MainScreen.h"
 #include "screens/PlayerInfo.h"
 #include "screens/PopupController.h"
+#include "screens/RateScreen.h"
 #include "screens/UIController.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsController.h"
@@ -150,6 +153,43 @@ void AddScenery(Scene& scene, GameObject& player, Camera& lens) {
     ridge.transform().SetLocalPosition({0, -kSeaDepth, 170});
     Scaler& scaler = ridge.AddComponent<Scaler>();
     scaler.cam = &lens;
+}
+
+void MakeDefault(const Ref<ui::Button>& button) {
+    if (ui::Button* b = button.get()) {
+        b->isDefault = true;
+    }
+}
+
+// What the keyboard's Return and a pad's A press while no button has the
+// focus: play, and on the result screen and the dialogs the way on that needs
+// no advertisement (no thanks, decline, next, later, ok).
+void MarkDefaultButtons(Scene& scene) {
+    for (MainScreen* main : scene.FindObjectsOfType<MainScreen>(true)) {
+        MakeDefault(main->playButton);
+    }
+    for (CollectRewardView* view : scene.FindObjectsOfType<CollectRewardView>(true)) {
+        MakeDefault(view->noThanksButton);
+    }
+    for (GiftView* view : scene.FindObjectsOfType<GiftView>(true)) {
+        MakeDefault(view->declineButton);
+        MakeDefault(view->nextButton);
+    }
+    for (ClaimCharacterView* view : scene.FindObjectsOfType<ClaimCharacterView>(true)) {
+        MakeDefault(view->nextButton);
+        MakeDefault(view->continueAfterAdsButton);
+    }
+    for (NewCharacterView* view : scene.FindObjectsOfType<NewCharacterView>(true)) {
+        MakeDefault(view->noThanksButton);
+    }
+    for (RateScreen* rate : scene.FindObjectsOfType<RateScreen>(true)) {
+        MakeDefault(rate->laterButton);
+    }
+    for (ui::Button* button : scene.FindObjectsOfType<ui::Button>(true)) {
+        if (button->gameObject().name == "OkButton") {
+            button->isDefault = true;
+        }
+    }
 }
 
 }  // namespace
@@ -309,6 +349,7 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         button->onClick.AddListener(
             [&soundManager] { soundManager.PlaySingleSound(SoundLibrary::Button()); });
     }
+    MarkDefaultButtons(scene);
 }
 
 }  // namespace

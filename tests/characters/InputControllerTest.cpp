@@ -176,5 +176,99 @@ TEST_F(InputControllerTest, WhileTheResultScreenIsShownTheRunnerIsReleased) {
     EXPECT_FALSE(controller->hasMouseDownRequest);
 }
 
+// Keyboards and pads, which the desktop's SDL events reach as keys and pad
+// buttons: holding submit runs, steering moves the lateral target from where
+// the runner was when the press began.
+struct KeysCase {
+    const char* name;
+    Key run;  // None: the pad's A
+    Key left;
+    Key right;
+};
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeysDriveTest : public InputControllerTest, public ::testing::WithParamInterface<KeysCase> {
+  protected:
+    void Run(bool down) {
+        if (GetParam().run == Key::None) {
+            input::InjectGamepadButton(0, GamepadButton::A, down);
+        } else {
+            input::InjectKey(GetParam().run, down);
+        }
+    }
+};
+
+TEST_P(KeysDriveTest, HoldingSubmitRunsSteeringMovesTheTargetAndReleasingStops) {
+    const KeysCase& c = GetParam();
+    const float range = MovementOf(player()).settings.maxPositionOffset;
+    manager().StartGame();
+    Run(true);
+    engine().RunFrames(1);
+    EXPECT_TRUE(Sent().isPressed);
+    EXPECT_NEAR(MovementOf(player()).LateralTarget(), player().transform().position().x, 1e-3f);
+    Seconds(1);
+    EXPECT_GT(player().transform().position().z, 3);
+
+    // A quarter of a second of full right lock moves the target
+    // keysSteerSpeed / 4 of the half width.
+    input::InjectKey(c.right, true);
+    Seconds(0.25f);
+    input::InjectKey(c.right, false);
+    engine().RunFrames(1);
+    const float right = MovementOf(player()).LateralTarget();
+    EXPECT_NEAR(right, controller->keysSteerSpeed * 0.25f * range, 0.05f * range);
+    Seconds(1.5f);
+    EXPECT_GT(player().transform().position().x, right * 0.5f);
+
+    // Held left, the target stops at the left edge.
+    input::InjectKey(c.left, true);
+    Seconds(2);
+    input::InjectKey(c.left, false);
+    EXPECT_NEAR(MovementOf(player()).LateralTarget(), -range, 1e-3f);
+
+    Run(false);
+    engine().RunFrames(1);
+    EXPECT_FALSE(Sent().isPressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, KeysDriveTest,
+    ::testing::Values(KeysCase{"SpaceAndArrows", Key::Space, Key::LeftArrow, Key::RightArrow},
+                      KeysCase{"ReturnAndAD", Key::Return, Key::A, Key::D},
+                      KeysCase{"PadAAndArrows", Key::None, Key::LeftArrow, Key::RightArrow}),
+    testing::CaseName());
+
+TEST_F(InputControllerTest, TheStickSteersAndAFingerTakesOverFromThePad) {
+    const float range = MovementOf(player()).settings.maxPositionOffset;
+    manager().StartGame();
+    input::InjectGamepadButton(0, GamepadButton::A, true);
+    input::InjectGamepadAxis(0, GamepadAxis::LeftX, -0.1f);  // in the dead zone
+    Seconds(0.5f);
+    EXPECT_NEAR(MovementOf(player()).LateralTarget(), 0, 1e-3f);
+    input::InjectGamepadAxis(0, GamepadAxis::LeftX, -1);
+    Seconds(0.2f);
+    EXPECT_LT(MovementOf(player()).LateralTarget(), -0.3f * range);
+
+    // A finger on the course drives while it is down, however the pad stands.
+    Touch(0, kWidth / 2, TouchPhase::Began);
+    EXPECT_TRUE(Sent().isPressed);
+    EXPECT_FLOAT_EQ(Sent().normalizedInput.x, 0);
+    input::InjectGamepadButton(0, GamepadButton::A, false);
+    Touch(0, kWidth / 2, TouchPhase::Ended);
+    EXPECT_FALSE(Sent().isPressed);
+}
+
+TEST_F(InputControllerTest, SubmitHeldThroughTheCountdownRunsAtTheStart) {
+    input::InjectKey(Key::Space, true);
+    engine().RunFrames(3);
+    EXPECT_FALSE(Sent().isPressed);
+    manager().StartGame();
+    engine().RunFrames(1);
+    EXPECT_TRUE(Sent().isPressed);
+    input::InjectKey(Key::Space, false);
+}
+
 }  // namespace
 }  // namespace kivo

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstring>
+
+#include "characters/CharacterMovement.h"
 #include "match/LevelSystem.h"
+#include "platform/desktop/SdlInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Slider.h"
 #include "results/LevelProgressViews.h"
@@ -322,6 +328,82 @@ TEST_F(MainScreenTest, TheBackKeyClosesTheSettingsButNotThePrivacyNote) {
     input::PressKey(Key::Back);
     engine().RunFrames(1);
     EXPECT_TRUE(Shown("MainScreen"));
+}
+
+// A pad's SDL events, as the window's event loop hands them to the input.
+void PadButton(SDL_GameControllerButton button, bool down) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 4;
+    e.cbutton.button = static_cast<Uint8>(button);
+    input::HandleSdlEvent(e);
+}
+void PadStick(Sint16 x) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 4;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = x;
+    input::HandleSdlEvent(e);
+}
+
+// A whole level with a pad alone: A presses play, held through the countdown
+// it runs, the stick steers, and A takes the result screen's way on that
+// needs no ad, and the rate prompt's later; B closes the settings.
+TEST_F(MainScreenTest, APadPlaysALevelFromPlayThroughTheResultsWithoutATouch) {
+    engine().onInput = [] { input::BeginFrame(); };
+    auto tapA = [&] {
+        PadButton(SDL_CONTROLLER_BUTTON_A, true);
+        engine().RunFrames(1);
+        PadButton(SDL_CONTROLLER_BUTTON_A, false);
+        engine().RunFrames(1);
+    };
+    PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    engine().RunFrames(1);
+    EXPECT_EQ(main().state(), State::MatchmakingInProgress);
+    ASSERT_TRUE(RunUntil(State::GameStarted, 15));
+    engine().RunFrames(1);
+    const CharacterMovement& movement = *player().GetComponent<CharacterMovement>();
+    EXPECT_TRUE(movement.currentInput.isPressed);
+    const float startX = player().transform().position().x;
+    PadStick(32767);
+    RunFor(1);
+    EXPECT_GT(movement.LateralTarget(), startX + 5);
+    PadStick(0);
+    PadButton(SDL_CONTROLLER_BUTTON_A, false);
+    engine().RunFrames(1);
+    EXPECT_FALSE(movement.currentInput.isPressed);
+
+    Finish();
+    ASSERT_TRUE(RunUntil(State::ResultsScreen, 4));
+    ResultScreen& result = *Find("ResultScreen").GetComponent<ResultScreen>();
+    auto& coins = *result.collectRewardViewRef->GetComponent<CollectRewardView>();
+    ASSERT_TRUE(engine().RunUntil(
+        [&] { return coins.noThanksButton->gameObject().activeInHierarchy(); }, 10));
+    const int before = manager().Coins();
+    tapA();
+    auto& progress = *result.claimCharacterViewRef->GetComponent<ClaimCharacterView>();
+    ASSERT_TRUE(engine().RunUntil(
+        [&] { return progress.nextButton->gameObject().activeInHierarchy(); }, 10));
+    EXPECT_GT(manager().Coins(), before) << "no thanks takes the coins without the ad";
+    tapA();
+    EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
+    engine().RunFrames(3);
+    ASSERT_TRUE(Shown("LaterButton")) << "the rate prompt of level 1";
+    tapA();
+    EXPECT_FALSE(Shown("LaterButton"));
+
+    ui().OnSettingsClicked();
+    engine().RunFrames(1);
+    ASSERT_TRUE(Shown("SettingsScreen"));
+    PadButton(SDL_CONTROLLER_BUTTON_B, true);
+    engine().RunFrames(1);
+    PadButton(SDL_CONTROLLER_BUTTON_B, false);
+    engine().RunFrames(1);
+    EXPECT_FALSE(Shown("SettingsScreen"));
+    EXPECT_EQ(main().state(), State::WaitingToStartMatchmaking);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 Desktop::Desktop(Engine& engine) : engine_(engine) {}
 
 Desktop::~Desktop() {
+    input::StopGamepads();
     SetScreenCaptureAvailable(false);
     Links::SetOpener(nullptr);
     engine_.onInput = nullptr;
@@ -78,6 +79,10 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         return HandleAdOverlayEvent(e, w, h);
     };
     window_.onEvent = [](const SDL_Event& e) { input::HandleSdlEvent(e); };
+    // Pads steer and press in the window's game (not in pictures drawn offscreen).
+    if (!options.hidden) {
+        input::StartGamepads();
+    }
     Links::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     return true;
 }

@@ -194,6 +194,8 @@ void HandleWindow(const SDL_WindowEvent& w) {
 
 }  // namespace
 
+void HandleGamepadEvent(const SDL_Event& event);
+
 void HandleSdlEvent(const SDL_Event& event) {
     State& s = TheState();
     switch (event.type) {
@@ -249,6 +251,13 @@ void HandleSdlEvent(const SDL_Event& event) {
         }
         case SDL_TEXTINPUT:
             InjectText(event.text.text);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandleGamepadEvent(event);
             break;
         case SDL_WINDOWEVENT:
             HandleWindow(event.window);

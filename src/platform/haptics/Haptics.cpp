@@ -9,9 +9,20 @@ std::vector<HapticsCapture*>& Captures() {
     static std::vector<HapticsCapture*> captures;
     return captures;
 }
+std::function<void(HapticPulse)>& Output() {
+    static std::function<void(HapticPulse)> output;
+    return output;
+}
 }  // namespace
 
+void Haptics::SetOutput(std::function<void(HapticPulse)> output) {
+    Output() = std::move(output);
+}
+
 void Haptics::Play(HapticPulse pulse) {
+    if (const auto& output = Output()) {
+        output(pulse);
+    }
     for (HapticsCapture* c : Captures()) {
         c->pulses_.push_back(pulse);
     }

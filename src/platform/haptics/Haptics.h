@@ -1,16 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace kivo {
 
-// The device's haptic engine. Desktop and headless builds have none: a pulse
-// is only recorded for any HapticsCapture that is alive (tests).
+// The device's haptic engine. A pulse goes to the output the platform
+// installs (the desktop: rumble on the game controllers that have it; none
+// headless), and is recorded for any HapticsCapture that is alive (tests).
 enum class HapticPulse { Short, Long };
 
 class Haptics {
   public:
     static void Play(HapticPulse pulse);
+    // Replaces the output; empty for none.
+    static void SetOutput(std::function<void(HapticPulse)> output);
 };
 
 // Collects the pulses played while it is alive.

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/input/InputState.h"
@@ -59,6 +60,47 @@ Touch* FindTouch(State& s, int fingerId) {
     return nullptr;
 }
 
+constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
+constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
+
+bool PadHeld(const State& s, int button) {
+    for (const auto& [id, pad] : s.pads) {
+        if (pad.held[button]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float DeadZoned(float raw) {
+    const float magnitude = std::min(std::abs(raw), 1.0f);
+    if (magnitude <= input::kStickDeadZone) {
+        return 0;
+    }
+    const float scaled = (magnitude - input::kStickDeadZone) / (1 - input::kStickDeadZone);
+    return raw < 0 ? -scaled : scaled;
+}
+
+void ApplyKey(State& s, int k, bool down);
+
+// Sets a pad's button and the frame's edges of all pads together; B is the back key too.
+void ApplyPadButton(State& s, int pad, int button, bool down) {
+    if (button < 0 || button >= kPadButtons) {
+        return;
+    }
+    const bool before = PadHeld(s, button);
+    s.pads[pad].held[button] = down;
+    const bool after = PadHeld(s, button);
+    if (after && !before) {
+        s.padDown[button] = true;
+    } else if (before && !after) {
+        s.padUp[button] = true;
+    }
+    if (button == static_cast<int>(GamepadButton::B) && before != after) {
+        ApplyKey(s, static_cast<int>(Key::Back), after);
+    }
+}
+
 bool IsFinal(TouchPhase p) {
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
@@ -104,24 +146,27 @@ bool Apply(State& s, const Event& e) {
             s.changedThisFrame.insert(e.id);
             return true;
         }
-        case Event::Kind::Key: {
-            int k = KeyIndex(e.key);
-            if (k == 0) {
-                return true;
-            }
-            if (e.down) {
-                if (!s.keyHeld[k]) {
-                    s.keyDown[k] = true;
-                }
-                s.keyHeld[k] = true;
-            } else {
-                if (s.keyHeld[k]) {
-                    s.keyUp[k] = true;
-                }
-                s.keyHeld[k] = false;
+        case Event::Kind::Key:
+            ApplyKey(s, KeyIndex(e.key), e.down);
+            return true;
+        case Event::Kind::PadButton:
+            ApplyPadButton(s, e.id, e.control, e.down);
+            return true;
+        case Event::Kind::PadAxis:
+            if (e.control >= 0 && e.control < kPadAxes) {
+                s.pads[e.id].axes[e.control] = e.value;
             }
             return true;
-        }
+        case Event::Kind::PadRemoved:
+            if (auto it = s.pads.find(e.id); it != s.pads.end()) {
+                for (int b = 0; b < kPadButtons; ++b) {
+                    if (it->second.held[b]) {
+                        ApplyPadButton(s, e.id, b, false);
+                    }
+                }
+                s.pads.erase(e.id);
+            }
+            return true;
         case Event::Kind::Text:
             s.text += e.text;
             return true;
@@ -142,6 +187,46 @@ bool Apply(State& s, const Event& e) {
             return true;
     }
     return true;
+}
+
+void ApplyKey(State& s, int k, bool down) {
+    if (k == 0) {
+        return;
+    }
+    if (down) {
+        if (!s.keyHeld[k]) {
+            s.keyDown[k] = true;
+        }
+        s.keyHeld[k] = true;
+    } else {
+        if (s.keyHeld[k]) {
+            s.keyUp[k] = true;
+        }
+        s.keyHeld[k] = false;
+    }
+}
+
+bool ValidPadButton(GamepadButton button) {
+    const int b = static_cast<int>(button);
+    return b >= 0 && b < kPadButtons;
+}
+
+// This frame's step between controls, from the keys, the d-pad and the edge
+// of the left stick crossing half its travel.
+void UpdateNavigation(State& s) {
+    const float y = Input::GetGamepadAxis(GamepadAxis::LeftY);
+    const int step = y < -0.5f ? -1 : y > 0.5f ? 1 : 0;
+    const bool stickMoved = step != 0 && step != s.stickStep;
+    s.stickStep = step;
+    if (Input::GetKeyDown(Key::UpArrow) || Input::GetGamepadButtonDown(GamepadButton::DPadUp) ||
+        (stickMoved && step < 0)) {
+        s.navigation = -1;
+    } else if (Input::GetKeyDown(Key::DownArrow) || Input::GetKeyDown(Key::Tab) ||
+               Input::GetGamepadButtonDown(GamepadButton::DPadDown) || (stickMoved && step > 0)) {
+        s.navigation = 1;
+    } else {
+        s.navigation = 0;
+    }
 }
 
 }  // namespace
@@ -201,6 +286,62 @@ const std::string& Input::inputString() {
     return TheState().text;
 }
 
+bool Input::GetGamepadButton(GamepadButton button) {
+    return ValidPadButton(button) && PadHeld(TheState(), static_cast<int>(button));
+}
+
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    return ValidPadButton(button) && TheState().padDown[static_cast<int>(button)];
+}
+
+bool Input::GetGamepadButtonUp(GamepadButton button) {
+    return ValidPadButton(button) && TheState().padUp[static_cast<int>(button)];
+}
+
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    const int a = static_cast<int>(axis);
+    if (a < 0 || a >= kPadAxes) {
+        return 0;
+    }
+    float furthest = 0;
+    for (const auto& [id, pad] : TheState().pads) {
+        const float v = DeadZoned(pad.axes[a]);
+        if (std::abs(v) > std::abs(furthest)) {
+            furthest = v;
+        }
+    }
+    return furthest;
+}
+
+int Input::gamepadCount() {
+    return static_cast<int>(TheState().pads.size());
+}
+
+bool Input::GetSubmit() {
+    return GetKey(Key::Return) || GetKey(Key::KeypadEnter) || GetKey(Key::Space) ||
+           GetGamepadButton(GamepadButton::A);
+}
+
+bool Input::GetSubmitDown() {
+    return GetKeyDown(Key::Return) || GetKeyDown(Key::KeypadEnter) || GetKeyDown(Key::Space) ||
+           GetGamepadButtonDown(GamepadButton::A);
+}
+
+float Input::steering() {
+    float x = GetGamepadAxis(GamepadAxis::LeftX);
+    if (GetKey(Key::LeftArrow) || GetKey(Key::A) || GetGamepadButton(GamepadButton::DPadLeft)) {
+        x -= 1;
+    }
+    if (GetKey(Key::RightArrow) || GetKey(Key::D) || GetGamepadButton(GamepadButton::DPadRight)) {
+        x += 1;
+    }
+    return std::clamp(x, -1.0f, 1.0f);
+}
+
+int Input::navigation() {
+    return TheState().navigation;
+}
+
 int Input::screenWidth() {
     return TheState().screenWidth;
 }
@@ -223,6 +364,8 @@ void BeginFrame() {
     std::fill(std::begin(s.keyUp), std::end(s.keyUp), false);
     std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
     std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
+    std::fill(std::begin(s.padDown), std::end(s.padDown), false);
+    std::fill(std::begin(s.padUp), std::end(s.padUp), false);
     s.text.clear();
 
     std::vector<Event> queue;
@@ -236,6 +379,7 @@ void BeginFrame() {
     // What could not be applied waits, in order, ahead of newer events.
     s.queue.insert(s.queue.begin(), std::make_move_iterator(queue.begin() + static_cast<long>(i)),
                    std::make_move_iterator(queue.end()));
+    UpdateNavigation(s);
 }
 
 void InjectTouch(int fingerId, Vector2 position, TouchPhase phase) {
@@ -264,6 +408,31 @@ void InjectText(const std::string& utf8) {
     Event e;
     e.kind = Event::Kind::Text;
     e.text = utf8;
+    detail::Enqueue(std::move(e));
+}
+
+void InjectGamepadButton(int pad, GamepadButton button, bool down) {
+    Event e;
+    e.kind = Event::Kind::PadButton;
+    e.id = pad;
+    e.control = static_cast<int>(button);
+    e.down = down;
+    detail::Enqueue(std::move(e));
+}
+
+void InjectGamepadAxis(int pad, GamepadAxis axis, float value) {
+    Event e;
+    e.kind = Event::Kind::PadAxis;
+    e.id = pad;
+    e.control = static_cast<int>(axis);
+    e.value = value;
+    detail::Enqueue(std::move(e));
+}
+
+void RemoveGamepad(int pad) {
+    Event e;
+    e.kind = Event::Kind::PadRemoved;
+    e.id = pad;
     detail::Enqueue(std::move(e));
 }
 

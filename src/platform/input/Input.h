@@ -100,6 +100,25 @@ enum class Key {
     Count
 };
 
+// The buttons and axes of a game controller, named by their place on an
+// Xbox-style pad (A at the bottom of the four face buttons).
+enum class GamepadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 // The input of the current frame: touches, mouse, keys and typed text. It is
 // brought up to date once per frame by input::BeginFrame (desktop: from SDL
 // events; headless: from injected touches and keys).
@@ -126,6 +145,29 @@ class Input {
     // Text typed this frame (UTF-8).
     static const std::string& inputString();
 
+    // Game controllers, all connected pads together: a button is held while
+    // any pad holds it; an axis reads the pad that pushes it furthest, in
+    // [-1, 1] (sticks: right and down positive; triggers 0 to 1), 0 inside the
+    // dead zone (input::kStickDeadZone) and rescaled to the full range past it.
+    // A pad's B button is also the back key (Key::Back).
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+    // Pads that have reported since they were connected.
+    static int gamepadCount();
+
+    // The keyboard's and the pads' actions, as the game reads them. Submit:
+    // Return, keypad Enter, Space or a pad's A (held, went down this frame).
+    static bool GetSubmit();
+    static bool GetSubmitDown();
+    // Steering in [-1, 1]: the left and right arrows or A and D keys, the
+    // d-pad and the left stick, added up.
+    static float steering();
+    // Moving between controls this frame: -1 up (Up arrow, d-pad up, the left
+    // stick pushed up), +1 down (Down arrow, Tab, d-pad down, stick down), 0.
+    static int navigation();
+
     static int screenWidth();
     static int screenHeight();
 };
@@ -148,6 +190,14 @@ void InjectKey(Key key, bool down);
 // Down and up in one frame: GetKeyDown is true for that frame.
 void PressKey(Key key);
 void InjectText(const std::string& utf8);
+// A pad's button or axis (raw value: sticks -1 to 1, triggers 0 to 1), by
+// the pad's id; a pad that is removed lets go of everything it held.
+void InjectGamepadButton(int pad, GamepadButton button, bool down);
+void InjectGamepadAxis(int pad, GamepadAxis axis, float value);
+void RemoveGamepad(int pad);
+
+// Stick values nearer the middle than this read as 0.
+constexpr float kStickDeadZone = 0.25f;
 
 // The size of the screen (window) in pixels; finger coordinates are scaled to it.
 void SetScreenSize(int width, int height);

@@ -15,14 +15,22 @@
 namespace kivo::input::detail {
 
 struct Event {
-    enum class Kind { Touch, Key, Text, MouseButton, MouseMove };
+    enum class Kind { Touch, Key, Text, MouseButton, MouseMove, PadButton, PadAxis, PadRemoved };
     Kind kind = Kind::Touch;
-    int id = 0;  // finger id or mouse button
+    int id = 0;       // finger id, mouse button or pad
+    int control = 0;  // a pad's button or axis
+    float value = 0;  // a pad axis's raw value
     Vector2 position{0, 0};
     TouchPhase phase = TouchPhase::Began;
     Key key = Key::None;
     bool down = false;  // key or button down; for MouseMove: moved by a real mouse
     std::string text;
+};
+
+// One connected pad: what it holds and where its axes stand (raw values).
+struct Pad {
+    bool held[static_cast<int>(GamepadButton::Count)] = {};
+    float axes[static_cast<int>(GamepadAxis::Count)] = {};
 };
 
 struct State {
@@ -38,6 +46,13 @@ struct State {
     bool keyDown[static_cast<int>(Key::Count)] = {};
     bool keyUp[static_cast<int>(Key::Count)] = {};
     std::string text;
+
+    std::map<int, Pad> pads;
+    bool padDown[static_cast<int>(GamepadButton::Count)] = {};
+    bool padUp[static_cast<int>(GamepadButton::Count)] = {};
+    // The left stick's vertical push last frame (-1, 0, +1), for navigation edges.
+    int stickStep = 0;
+    int navigation = 0;
 
     Vector2 mousePosition{0, 0};
     bool mousePresent = false;

@@ -6,8 +6,12 @@ void Button::OnPointerClick(const PointerEventData&) {
     Press();
 }
 
+bool Pressable(const Button& button) {
+    return button.isActiveAndEnabled() && button.IsInteractable();
+}
+
 bool Button::Press() {
-    if (!isActiveAndEnabled() || !IsInteractable()) {
+    if (!Pressable(*this)) {
         return false;
     }
     onClick.Invoke();

@@ -1,10 +1,13 @@
 #include "platform/ui/EventSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -261,6 +264,112 @@ void EventSystem::Update() {
     }
 }
 
+std::vector<Button*> EventSystem::NavigableButtons() const {
+    // A button the player can press that a tap on its middle would click:
+    // shown, interactable and not covered by a popup or another screen.
+    struct Placed {
+        Button* button;
+        Vector2 centre;
+    };
+    std::vector<Placed> placed;
+    for (Button* b : scene().FindObjectsOfType<Button>()) {
+        if (!Pressable(*b)) {
+            continue;
+        }
+        const Vector2 centre = RectOf(*b).screenRect().center();
+        if (FindHandlerObject<IPointerClickHandler>(Raycast(centre)) == &b->gameObject()) {
+            placed.push_back({b, centre});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        const float ay = std::round(a.centre.y), by = std::round(b.centre.y);
+        return ay != by ? ay > by : a.centre.x < b.centre.x;
+    });
+    std::vector<Button*> buttons;
+    for (const Placed& p : placed) {
+        buttons.push_back(p.button);
+    }
+    return buttons;
+}
+
+Button* EventSystem::focusedButton() const {
+    Button* b = focused_.get();
+    return b && Pressable(*b) ? b : nullptr;
+}
+
+void EventSystem::SetFocusedButton(Button* button) {
+    if (focused_.get() == button) {
+        return;
+    }
+    if (Button* old = focused_.get()) {
+        old->SetFocused(false);
+    }
+    focused_ = button;
+    if (button) {
+        button->SetFocused(true);
+    }
+}
+
+namespace {
+
+// The default button among `buttons` drawn last (on top), or null.
+Button* DefaultOf(Scene& scene, const std::vector<Button*>& buttons) {
+    Button* found = nullptr;
+    for (Graphic* g : GraphicsInDrawOrder(scene)) {
+        for (Button* b : buttons) {
+            if (b->isDefault && b->targetGraphic.get() == g) {
+                found = b;
+            }
+        }
+    }
+    if (!found) {
+        for (Button* b : buttons) {
+            found = b->isDefault ? b : found;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+Button* EventSystem::Navigate(int step) {
+    const std::vector<Button*> buttons = NavigableButtons();
+    if (buttons.empty()) {
+        SetFocusedButton(nullptr);
+        return nullptr;
+    }
+    Button* from = focusedButton();
+    auto at = std::find(buttons.begin(), buttons.end(), from);
+    Button* next = nullptr;
+    if (at == buttons.end()) {
+        // Nothing focused yet: the default button first, else the first or last.
+        next = DefaultOf(scene(), buttons);
+        if (!next) {
+            next = step < 0 ? buttons.back() : buttons.front();
+        }
+    } else {
+        const long count = static_cast<long>(buttons.size());
+        const long i = ((at - buttons.begin()) + (step < 0 ? -1 : 1) + count) % count;
+        next = buttons[static_cast<size_t>(i)];
+    }
+    SetFocusedButton(next);
+    return next;
+}
+
+Button* EventSystem::Submit() {
+    const std::vector<Button*> buttons = NavigableButtons();
+    Button* target = focusedButton();
+    if (!target || std::find(buttons.begin(), buttons.end(), target) == buttons.end()) {
+        target = DefaultOf(scene(), buttons);
+    }
+    if (!target) {
+        return nullptr;
+    }
+    Ref<Button> pressed = target;
+    target->Press();
+    return pressed.get();
+}
+
 void EventSystem::ProcessInput() {
     std::vector<Touch> touches = Input::touches();
     for (const Touch& t : touches) {
@@ -303,6 +412,17 @@ void EventSystem::ProcessInput() {
     }
     if (Input::mousePresent()) {
         Hover(-1, Input::mousePosition());
+    }
+    // The keyboard and pads: move the focus, press (not while a text field
+    // takes the keys).
+    if (selected_) {
+        return;
+    }
+    if (const int step = Input::navigation(); step != 0) {
+        Navigate(step);
+    }
+    if (Input::GetSubmitDown()) {
+        Submit();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
@@ -13,6 +14,7 @@ class GameObject;
 
 namespace kivo::ui {
 
+class Button;
 class Graphic;
 
 // Routes pointers to the interface. Every frame it reads the touches of Input
@@ -25,6 +27,11 @@ class Graphic;
 // pixels (a drag taken by another object, such as a scroll view around a
 // button, cancels the click). A pointer that goes down selects the nearest
 // selectable object under it (an input field) and deselects the previous one.
+//
+// The keyboard and pads reach the buttons too: Input::navigation moves the
+// focus between the buttons the player can press (top to bottom, then left
+// to right on the screen), and submit presses the focused button, or when
+// none has the focus, the default button (Button::isDefault) drawn on top.
 class EventSystem : public Component {
   public:
     // The enabled event system (the last one enabled), or null.
@@ -49,6 +56,18 @@ class EventSystem : public Component {
     void PointerMove(int pointerId, Vector2 position);
     void PointerUp(int pointerId, Vector2 position);
     void PointerCancel(int pointerId);
+    // The button with the keyboard's focus, while the player can press it.
+    Button* focusedButton() const;
+    void SetFocusedButton(Button* button);
+    // Moves the focus one button up (-1) or down (+1), from the default
+    // button when none has it; returns the button focused.
+    Button* Navigate(int step);
+    // Presses the focused button, else the default one; returns the button
+    // pressed, or null.
+    Button* Submit();
+    // The buttons the player can press now, in navigation order.
+    std::vector<Button*> NavigableButtons() const;
+
     // A pointer that moves without being pressed (mouse hover).
     void Hover(int pointerId, Vector2 position);
     // Down and up at one point.
@@ -77,6 +96,7 @@ class EventSystem : public Component {
     std::map<int, Pointer> pointers_;
     std::map<int, Pointer> hovers_;
     Ref<GameObject> selected_;
+    Ref<Button> focused_;
 };
 
 // Taps a screen point through the current event system (false when there is none).

@@ -20,6 +20,9 @@ SelectionState Selectable::currentState() const {
     if (selected_) {
         return SelectionState::Selected;
     }
+    if (focused_) {
+        return SelectionState::Focused;
+    }
     if (isPointerInside()) {
         return SelectionState::Highlighted;
     }
@@ -65,6 +68,9 @@ void Selectable::UpdateVisual() {
         case SelectionState::Selected:
             g->SetStateTint(colors.selectedColor);
             break;
+        case SelectionState::Focused:
+            g->SetStateTint(colors.focusedColor);
+            break;
         case SelectionState::Disabled:
             g->SetStateTint(colors.disabledColor);
             break;
@@ -90,6 +96,11 @@ void Selectable::OnPointerDown(const PointerEventData& data) {
 
 void Selectable::OnPointerUp(const PointerEventData& data) {
     pressing_.erase(data.pointerId);
+    UpdateVisual();
+}
+
+void Selectable::SetFocused(bool focused) {
+    focused_ = focused;
     UpdateVisual();
 }
 

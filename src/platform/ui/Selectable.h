@@ -18,9 +18,11 @@ struct ColorBlock {
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Chosen with the keyboard or a pad (EventSystem::Navigate).
+    Color focusedColor{0.8f, 0.88f, 1, 1};
 };
 
-enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+enum class SelectionState { Normal, Highlighted, Pressed, Selected, Focused, Disabled };
 
 // Base of the controls (Button, Slider, InputField): whether the player can
 // use it, and its visual state (pointer over it, pressed, selected, disabled)
@@ -43,6 +45,9 @@ class Selectable : public Component,
     SelectionState currentState() const;
     bool isPointerInside() const { return !hovering_.empty(); }
     bool isPointerDown() const { return !pressing_.empty(); }
+    // Shown as the Focused state: the control the keyboard or a pad submits.
+    void SetFocused(bool focused);
+    bool isFocused() const { return focused_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -63,6 +68,7 @@ class Selectable : public Component,
     bool selected_ = false;
 
   private:
+    bool focused_ = false;
     std::set<int> hovering_;
     std::set<int> pressing_;
 };
