@@ -110,7 +110,7 @@ LevelGenerationData LevelGenerator::GenerateLevel(int level) {
     if (handMade != preinstalledLevels.end()) {
         sequence = BlocksConverter::convertBlocksObject(handMade->blocks);
     } else {
-        sequence = GenerateSequence();
+        sequence = GenerateSequence(level);
     }
 
     lastBotBlocks_ = shouldGenerateBots ? ChooseBotBlocks(sequence) : std::vector<Block>{};
@@ -121,10 +121,11 @@ LevelGenerationData LevelGenerator::GenerateLevel(int level) {
     return Place(sequence);
 }
 
-std::vector<Block> LevelGenerator::GenerateSequence() {
+std::vector<Block> LevelGenerator::GenerateSequence(int level) {
+    const int groupsLevel = CurrentLevel_Debug > 0 ? CurrentLevel_Debug : level;
     std::vector<const BlocksGroup*> available;
     for (size_t i = 0; i < blocksGroups_.size(); ++i) {
-        if (blocksGroups_[i].IsInRange(CurrentLevel_Debug) && groupsSkipLevel_[i] <= 0) {
+        if (blocksGroups_[i].IsInRange(groupsLevel) && groupsSkipLevel_[i] <= 0) {
             available.push_back(&blocksGroups_[i]);
         }
     }

@@ -35,7 +35,9 @@ class LevelGenerator : public Component, public ILevelGenerator {
     bool isEnabled = true;
     bool shouldGenerateBots = true;
     // The level number catalogue groups are selected for; the level passed to
-    // GenerateLevel only selects hand-made courses.
+    // GenerateLevel only selects hand-made courses. Off (0 or below), the
+    // groups follow the level being generated, so content can unlock and lock
+    // groups by level.
     int CurrentLevel_Debug = 10;
     int minNumberOfBlocksBetweenBots = 0;
     int maxNumberOfBlocksBetweenBots = 0;
@@ -84,7 +86,7 @@ class LevelGenerator : public Component, public ILevelGenerator {
 
   private:
     void BuildRuntimeCatalogue();
-    std::vector<Block> GenerateSequence();
+    std::vector<Block> GenerateSequence(int level);
     void InsertConnectionBlocks(std::vector<Block>& sequence) const;
     const Block* PickZone(const BlockGroupObject* group, const char* what) const;
     std::vector<Block> ChooseBotBlocks(const std::vector<Block>& sequence) const;

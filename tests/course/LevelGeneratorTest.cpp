@@ -232,6 +232,18 @@ TEST_F(LevelGeneratorTest, GroupsOutsideTheDebugLevelAreNotUsed) {
     g.CurrentLevel_Debug = 11;
     g.GenerateLevel(10);
     EXPECT_EQ(Ids(), (Strings{"start_a", "hard_c", "finish_a"}));
+    // Switched off, the groups follow the level generated.
+    for (int off : {0, -1}) {
+        g.CurrentLevel_Debug = off;
+        for (auto [level, block] : {std::pair{1, "hard_a"},
+                                    {9, "hard_a"},
+                                    {10, "hard_b"},
+                                    {11, "hard_c"},
+                                    {99, "hard_c"}}) {
+            g.GenerateLevel(level);
+            EXPECT_EQ(Ids(), (Strings{"start_a", block, "finish_a"})) << level;
+        }
+    }
 }
 
 TEST_F(LevelGeneratorTest, PlacementLaysBlocksEndToEndFromTheStartPosition) {
