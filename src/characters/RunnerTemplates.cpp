@@ -95,7 +95,9 @@ void RunnerTemplates::BuildBot(GameObject& root, CharacterType type,
                                const NameTagFactory& nameTag) {
     BuildRunner(root, type, false, nameTag);
     AIController& driver = root.AddComponent<AIController>();
-    driver.speedModifiers = {0.85f, 1.0f, 1.1f};
+    driver.speedModifiers = {0.95f, 1.01f, 1.12f};
+    driver.minSecodnsToStayBeforeObstacle = 0.5f;
+    driver.maxSecodnsToStayBeforeObstacle = 1.5f;
     driver.maxHorizontalInput = 0.7f;
     driver.shouldPreferRunningInTheCenter = true;
     driver.speedToCenter = 5;

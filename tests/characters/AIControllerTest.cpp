@@ -85,6 +85,9 @@ TEST_F(AIControllerTest, OnceActivatedTheBotStaysActivated) {
 
 TEST_F(AIControllerTest, AnObstacleThatAlwaysStopsMakesTheBotWaitTwoToSixSeconds) {
     Character& bot = RacingBot();
+    // The driver's own defaults (the bot template waits less).
+    driver->minSecodnsToStayBeforeObstacle = 2;
+    driver->maxSecodnsToStayBeforeObstacle = 6;
     ObstacleAt("Wall", {0, 3, 27}, {4, 6, 1}, true, 1);
     Activate();
     EXPECT_FALSE(driver->isPressed);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "characters/AIController.h"
 #include "course/BlockPieces.h"
@@ -398,16 +399,16 @@ TEST(CourseCatalogueTest, ShippedHazardsAreInSightOfTheBotsProbes) {
     }
 }
 
-// The content that ships: it loads, and one generator builds levels 1 to 30
+// The content that ships: it loads, and one generator builds levels 1 to 120
 // in turn (skip counters carrying over) without an empty course.
-TEST(CourseCatalogueTest, ShippedCatalogueGeneratesLevelsOneToThirty) {
+TEST(CourseCatalogueTest, ShippedCatalogueGeneratesLevelsOneToAHundredAndTwenty) {
     auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
-    EXPECT_GE(catalogue->BlockIds().size(), 14u);
+    EXPECT_GE(catalogue->BlockIds().size(), 30u);
     int hardBlocks = 0;
     for (const auto& id : catalogue->BlockIds()) {
         hardBlocks += catalogue->FindBlock(id)->block.IsHard();
     }
-    EXPECT_GE(hardBlocks, 8);
+    EXPECT_GE(hardBlocks, 15);
     EXPECT_GE(catalogue->safeStartZonesGroup().Blocks().size(), 2u);
     EXPECT_GE(catalogue->safeFinishZonesGroup().Blocks().size(), 2u);
 
@@ -422,7 +423,7 @@ TEST(CourseCatalogueTest, ShippedCatalogueGeneratesLevelsOneToThirty) {
             generator->UseCatalogue(catalogue);
         }
         LogCapture log;
-        for (int level = 1; level <= 30; ++level) {
+        for (int level = 1; level <= 120; ++level) {
             LevelGenerationData data = generator->GenerateLevel(level);
             EXPECT_GT(data.LevelLength(), 0) << "seed " << seed << " level " << level;
             EXPECT_GE(data.BlocksCount(), 3) << "seed " << seed << " level " << level;
@@ -430,6 +431,41 @@ TEST(CourseCatalogueTest, ShippedCatalogueGeneratesLevelsOneToThirty) {
         }
         EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "seed " << seed;
     }
+}
+
+// The difficulty curve of the shipped groups: the first generated levels
+// draw on few hard groups, more join as the levels go up, and past level 60 a
+// group still unlocks or locks every few levels up to level 100.
+TEST(CourseCatalogueTest, ShippedGroupsKeepANewThingComingPastLevelSixty) {
+    auto catalogue = CourseCatalogue::Load(Assets::Path("course"));
+    const auto& groups = catalogue->blocksContainer().blockGroups;
+    auto hardGroupsAt = [&](int level) {
+        int count = 0;
+        for (const BlockGroupObject* g : groups) {
+            const bool hard = std::any_of(g->Blocks().begin(), g->Blocks().end(),
+                                          [](const BlockObject* b) { return b->block.IsHard(); });
+            count += hard && g->UnlockLevel() <= level && level <= g->LockLevel();
+        }
+        return count;
+    };
+    EXPECT_EQ(hardGroupsAt(4), 2);  // one hazard kind to learn
+    EXPECT_LT(hardGroupsAt(7), hardGroupsAt(20));
+    EXPECT_LT(hardGroupsAt(20), hardGroupsAt(60));
+
+    constexpr int kMostLevelsWithoutChange = 8;
+    std::set<int> changes;
+    for (const BlockGroupObject* g : groups) {
+        changes.insert(g->UnlockLevel());
+        changes.insert(g->LockLevel() + 1);
+    }
+    int last = 60;
+    for (int level : changes) {
+        if (level > 60 && level <= 100) {
+            EXPECT_LE(level - last, kMostLevelsWithoutChange) << "nothing new from " << last;
+            last = level;
+        }
+    }
+    EXPECT_GE(last + kMostLevelsWithoutChange, 100) << "nothing new after level " << last;
 }
 
 }  // namespace

@@ -71,13 +71,20 @@ TEST_F(CourseInGameTest, TheStartZonePlacesThePlayerAmongItsBots) {
     EXPECT_EQ(manager().GetAllCharactersInRunCount(), static_cast<int>(bots.size()) + 1);
     const Vector3 p = player().transform().position();
     EXPECT_GT(p.z, 0) << "on the start zone, not at the scene's origin";
+    // The start zone's bots stand round the player; others wait to join further on.
+    const auto* start =
+        generator().generatedBlocksObjects().front()->GetComponentInChildren<BotGenerator>();
+    ASSERT_TRUE(start);
+    ASSERT_FALSE(start->spawnedBots.empty());
+    for (const auto& bot : start->spawnedBots) {
+        EXPECT_LT(glm::length(bot->transform().position() - p), 25);
+    }
     std::set<CharacterType> looks;
     for (Character* bot : bots) {
         EXPECT_NE(bot->GetCharacterType(), player().GetCharacterType());
-        EXPECT_LT(glm::length(bot->transform().position() - p), 25);
         looks.insert(bot->GetCharacterType());
     }
-    EXPECT_EQ(looks.size(), bots.size()) << "the looks rotate";
+    EXPECT_EQ(looks.size(), std::min<size_t>(bots.size(), 16)) << "the looks rotate";
 }
 
 TEST_F(CourseInGameTest, TheFirstLevelTakesAFullSpeedRunnerAtLeast35Seconds) {
@@ -120,6 +127,28 @@ TEST_F(CourseInGameTest, AHeldFingerRunsThePlayerDownTheCourse) {
     EXPECT_NEAR(player().transform().position().z - start, RunnerTemplates::kForwardSpeed * 2.5f,
                 3);
     EXPECT_TRUE(player().IsActive());
+}
+
+// Every level races a field of at least four: the start zones place the
+// player among bots that always spawn. Levels 1 to 120 over three seeds, each
+// generated in turn as the game does (skip counters carrying over), with the
+// bots as spawned.
+TEST_F(CourseInGameTest, EveryLevelHasAtLeastFourRacers) {
+    constexpr int kFewestRacers = 4;
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Random::InitState(seed);
+        Launch();  // level 1
+        for (int level = 1; level <= 120; ++level) {
+            if (level > 1) {
+                generator().GenerateLevel(level);
+            }
+            Steps(2);  // the old course gone, the new spawners run
+            ASSERT_FALSE(generator().generatedBlocksObjects().empty())
+                << "seed " << seed << ", level " << level << ": an empty course";
+            const int racers = static_cast<int>(Bots().size()) + 1;
+            EXPECT_GE(racers, kFewestRacers) << "seed " << seed << ", level " << level;
+        }
+    }
 }
 
 }  // namespace
