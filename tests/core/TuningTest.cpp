@@ -221,7 +221,7 @@ using GameSceneTuningTest = GameSceneTest;
 TEST_F(GameSceneTuningTest, TheShippedTuningFitsTheScene) {
     Launch();
     EXPECT_EQ(manager().settings.levels.size(), 1u);
-    EXPECT_EQ(manager().GetStoreController()->storeGroupDatas.size(), 3u);
+    EXPECT_EQ(manager().GetStoreController()->storeGroupDatas.size(), 4u);
 }
 
 TEST_F(GameSceneTuningTest, AnUnknownKeyStopsTheSceneFromBeingBuilt) {

@@ -64,7 +64,7 @@ TEST(StoreContentTest, ContentTheStoreCannotUseIsAnErrorNamingFileAndPath) {
          [](json& d) {
              d["characterForLevelPriceProgression"] = {4, 9, 15};
          },
-         "/characterForLevelPriceProgression: 3 thresholds for 6 characters that open by levels"},
+         "/characterForLevelPriceProgression: 3 thresholds for 9 characters that open by levels"},
         {"a character listed twice",
          [](json& d) { d["storeGroupDatas"][2]["characterDatas"][1]["type"] = "Banana"; },
          "/storeGroupDatas/2/characterDatas/1/type: Banana is listed twice (first at "
@@ -77,7 +77,7 @@ TEST(StoreContentTest, ContentTheStoreCannotUseIsAnErrorNamingFileAndPath) {
              d["storeGroupDatas"].push_back(d["storeGroupDatas"][1]);
              d["storeGroupDatas"].erase(1);
          },
-         "/storeGroupDatas/2/openMethod: a coin group after the level group /storeGroupDatas/1 "
+         "/storeGroupDatas/3/openMethod: a coin group after the level group /storeGroupDatas/1 "
          "(coin groups come first)"},
         {"one coin group", [](json& d) { d["storeGroupDatas"][1]["openMethod"] = "Levels"; },
          "/storeGroupDatas: expected 2 coin groups (the store's first pages), found 1"},
@@ -85,8 +85,10 @@ TEST(StoreContentTest, ContentTheStoreCannotUseIsAnErrorNamingFileAndPath) {
          "/storeGroupDatas: expected 2 coin groups (the store's first pages), found 3"},
         {"no level character",
          [](json& d) {
-             for (json& c : d["storeGroupDatas"][2]["characterDatas"]) {
-                 c = {{"type", "NONE"}};
+             for (int group : {2, 3}) {
+                 for (json& c : d["storeGroupDatas"][group]["characterDatas"]) {
+                     c = {{"type", "NONE"}};
+                 }
              }
          },
          "/storeGroupDatas: no character opens by levels"},
@@ -119,8 +121,11 @@ TEST(StoreContentTest, ContentTheStoreCannotUseIsAnErrorNamingFileAndPath) {
         {"an empty object", [](json& d) { d = json::object(); }, "(root): missing storeGroupDatas"},
         {"no store groups", [](json& d) { d["storeGroupDatas"] = json::array(); },
          "/storeGroupDatas: expected 2 coin groups (the store's first pages), found 0"},
-        {"a group without characters",
-         [](json& d) { d["storeGroupDatas"][2]["characterDatas"] = json::array(); },
+        {"level groups without characters",
+         [](json& d) {
+             d["storeGroupDatas"][2]["characterDatas"] = json::array();
+             d["storeGroupDatas"][3]["characterDatas"] = json::array();
+         },
          "/storeGroupDatas: no character opens by levels"},
     };
     for (const Case& c : cases) {

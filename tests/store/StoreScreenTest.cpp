@@ -171,14 +171,13 @@ TEST_F(StoreScreenTest, BuyingOpensSelectsAndStoresARandomCoinCharacter) {
 
 TEST_F(StoreScreenTest, BuyingTheLastCoinCharacterLeavesNothingToBuy) {
     Launch();
-    for (C t : {C::Banana, C::Cucumber, C::Avocado, C::Orange, C::Egg, C::Milk, C::Cupcake,
-                C::Sausage, C::Orange_Green}) {
+    for (C t : {C::Banana, C::Cucumber, C::Avocado, C::Orange, C::Egg, C::Milk}) {
         StoreController::OpenCharacter(t, false);
     }
     Open();
     manager().SetCoins(5000);
     ASSERT_TRUE(ui::Click(*view().openRandomButton));
-    EXPECT_TRUE(StoreController::IsOpenned(C::Banana_Green));
+    EXPECT_TRUE(StoreController::IsOpenned(C::Cupcake));
     EXPECT_FALSE(Shown(view().openRandomButton.get()));
     EXPECT_FALSE(Shown(view().freeCoinsForAds.get()));
     EXPECT_TRUE(Shown(view().noCharactersToOpenText.get()));
@@ -186,7 +185,7 @@ TEST_F(StoreScreenTest, BuyingTheLastCoinCharacterLeavesNothingToBuy) {
 }
 
 TEST_F(StoreScreenTest, ALevelPageWithEveryLevelCharacterOpenHasNothingToOpen) {
-    Preferences::SetInt("CurrentLevel", 40);
+    Preferences::SetInt("CurrentLevel", 130);  // the last level threshold
     Launch();
     Open();
     view().snap->GoToPage(2);
