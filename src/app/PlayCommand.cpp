@@ -84,16 +84,29 @@ int CreateCharacterIcons(Renderer& renderer) {
 namespace {
 
 // The developer overlay's rows for the game: the game's own developer
-// screen (win the level, load a level scene) on and off.
+// screen (win the level, load a level scene) on and off, and a jump to any
+// level, whose course and field are built in place.
 void GameRows(Engine& engine) {
     UIController* ui = engine.scene().FindObjectOfType<UIController>(true);
     GameObject* dev = ui ? ui->devScreen.get() : nullptr;
-    if (!dev) {
+    if (dev) {
+        bool shown = dev->activeSelf();
+        if (dev::Checkbox("developer screen", &shown)) {
+            dev->SetActive(shown);
+        }
+    }
+    GameManager* manager = GameManager::Instance();
+    if (!manager) {
         return;
     }
-    bool shown = dev->activeSelf();
-    if (dev::Checkbox("developer screen", &shown)) {
-        dev->SetActive(shown);
+    static int level = 0;
+    if (level < 1) {
+        level = manager->GetCurrentLevel();
+    }
+    dev::InputInt("level", &level);
+    dev::SameLine();
+    if (dev::Button("jump") && level >= 1) {
+        manager->JumpToLevel(level);
     }
 }
 

@@ -236,11 +236,27 @@ void GameManager::GoToLevel(int levelNumber) {
     if (levelNumber < 0 || static_cast<size_t>(levelNumber) >= settings.levels.size()) {
         throw std::out_of_range(Format("GoToLevel: no level {0}", levelNumber));
     }
+    const std::string& name = settings.levels[static_cast<size_t>(levelNumber)].levelName;
+    if (name == scene().name()) {
+        JumpToLevel(GetCurrentLevel());
+        return;
+    }
     Engine* engine = Engine::current();
     if (!engine) {
         throw std::logic_error("GoToLevel needs a running engine");
     }
-    engine->LoadScene(settings.levels[static_cast<size_t>(levelNumber)].levelName);
+    engine->LoadScene(name);
+}
+
+void GameManager::JumpToLevel(int level) {
+    StopAllCoroutines();
+    if (RespawnablesManager* respawns = respawnablesManager_.get()) {
+        respawns->StopAllCoroutines();
+    }
+    if (LevelSystem* system = levelSystem.get()) {
+        system->SaveLevel(level);
+    }
+    ContinueToNextLevel();
 }
 
 void GameManager::DebugWin() {

@@ -111,7 +111,15 @@ class GameManager : public Component, public IGameLoop {
     void ContinueToNextLevel() override;
     void EndGame() override {}
     void GenerateLevel();
+    // Loads the scene of entry `levelNumber` of settings.levels; when that is
+    // the scene being played (the one-scene game), its current level starts
+    // again in place instead (JumpToLevel), so nothing loses its references.
     void GoToLevel(int levelNumber);
+    // The developer's jump: `level` becomes the stored current level and its
+    // course and field are built in place of the race, the result screen or
+    // the main screen being shown, as between two levels; a result or respawn
+    // still waiting is dropped.
+    void JumpToLevel(int level);
     void DebugWin();
     Routine ShowResultScreenDelay(float delay);
     void OnStartRequested();

@@ -90,6 +90,12 @@ void LevelSystem::SaveCurrentLevelProgress() {
     Levels::SaveInt(LevelSystemEvent::CurrentLevel, currentLevel_);
 }
 
+void LevelSystem::SaveLevel(int level) {
+    currentLevel_ = ClampLevel(level);
+    Levels::SaveInt(LevelSystemEvent::CurrentLevel, currentLevel_);
+    UpdateStrip();
+}
+
 void LevelSystem::LevelCompleted() {
     SaveCurrentLevelProgress();
     UpdateStrip();

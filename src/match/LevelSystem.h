@@ -54,6 +54,8 @@ class LevelSystem : public Component {
     void LevelCompleted();
     // The next level (kMaxLevel stays), stored at once.
     void SaveCurrentLevelProgress();
+    // Makes `level` the current one (clamped), stored at once, and refreshes the strip.
+    void SaveLevel(int level);
 
     void Awake() override;
     void Update() override;
