@@ -1,5 +1,10 @@
 #include "course/SceneryLooks.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "course/Rotator.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -120,6 +125,34 @@ void BuildFarRidge(GameObject& root) {
 }
 
 }  // namespace
+
+ui::TextureHandle EdgeHazeTexture() {
+    static const ui::TextureHandle texture = [] {
+        constexpr int kWidth = 64;
+        constexpr int kHeight = 128;
+        constexpr uint32_t kHaze = 0xfde9f0;  // the sky's horizon
+        std::vector<uint8_t> rgba(static_cast<size_t>(kWidth * kHeight * 4));
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                // Distance from a centre near the bottom, so only the corners
+                // above the course haze.
+                const float dx = (static_cast<float>(x) + 0.5f) / kWidth * 2 - 1;
+                const float dy = ((static_cast<float>(y) + 0.5f) / kHeight - 0.85f) * 1.2f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float t = std::clamp((d - 1.05f) / 0.4f, 0.0f, 1.0f);
+                // Drawn twice over itself: about half covered at the far corners.
+                const float alpha = 0.3f * t * t * (3 - 2 * t);
+                uint8_t* p = &rgba[static_cast<size_t>((y * kWidth + x) * 4)];
+                p[0] = static_cast<uint8_t>((kHaze >> 16) & 0xff);
+                p[1] = static_cast<uint8_t>((kHaze >> 8) & 0xff);
+                p[2] = static_cast<uint8_t>(kHaze & 0xff);
+                p[3] = static_cast<uint8_t>(std::lround(alpha * 255));
+            }
+        }
+        return ui::TextureStore::Register("EdgeHaze", kWidth, kHeight, std::move(rgba));
+    }();
+    return texture;
+}
 
 const ObjectTemplate& IslandTemplate() {
     static const ObjectTemplate t{"Island", BuildIsland};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/ObjectTemplate.h"
+#include "platform/ui/Texture.h"
 
 namespace kivo {
 
@@ -26,5 +27,10 @@ const ObjectTemplate& SeaTileTemplate();
 // A far ridge on the horizon, one wide mesh on its root (a Scaler stretches it
 // to the screen's width).
 const ObjectTemplate& FarRidgeTemplate();
+
+// A haze of the horizon's colour over the screen's upper corners, clear over
+// the course: drawn by a Background, it softens the far scenery at the top
+// corners of the picture, where it would crowd the horizon.
+ui::TextureHandle EdgeHazeTexture();
 
 }  // namespace kivo

@@ -12,6 +12,7 @@
 #include "characters/RunnerTemplates.h"
 #include "core/SessionController.h"
 #include "core/Tuning.h"
+#include "course/Background.h"
 #include "course/BackgroundGenerator.h"
 #include "course/BlockVisuals.h"
 #include "course/CourseCatalogue.h"
@@ -147,6 +148,9 @@ void AddScenery(Scene& scene, GameObject& player, Camera& lens) {
     sea.xRadius = 2;
     sea.radius = 3;
     sea.SetCenterTransform(&seaCenter.transform());
+
+    scene.CreateGameObject("EdgeHaze", &anchor.transform()).AddComponent<Background>()._texture =
+        EdgeHazeTexture();
 
     // The ridge stays far ahead and spans the screen whatever its shape.
     GameObject& ridge = scene.Instantiate(FarRidgeTemplate(), &anchor.transform());

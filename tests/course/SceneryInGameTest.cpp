@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "characters/RunnerFixture.h"
+#include "course/Background.h"
 #include "course/BackgroundGenerator.h"
 #include "course/BlockPieces.h"
 #include "course/EnviornmentGenerator.h"
@@ -17,6 +18,7 @@
 #include "platform/base/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Texture.h"
 
 namespace kivo {
 namespace {
@@ -175,6 +177,21 @@ TEST_F(SceneryInGameTest, ANewCourseStartsTheStreamsAgainAroundThePlayersStart) 
 
 TEST_F(SceneryInGameTest, TheFarRidgeSpansTheScreenAndTheSeaLiesFarBelow) {
     LaunchAndFloat();
+    // The haze over the screen softens the top corners and leaves the course clear.
+    const Background& haze = *scene().FindObjectOfType<Background>();
+    const ui::TextureData& texture = *ui::TextureStore::Get(haze._texture);
+    auto alpha = [&](float u, float v) {
+        const int x = static_cast<int>(u * static_cast<float>(texture.width - 1));
+        const int y = static_cast<int>(v * static_cast<float>(texture.height - 1));
+        return texture.rgba[static_cast<size_t>((y * texture.width + x) * 4 + 3)];
+    };
+    EXPECT_GT(alpha(0, 0), 40);
+    EXPECT_GT(alpha(1, 0), 40);
+    for (float v : {0.4f, 0.7f, 1.0f}) {
+        EXPECT_EQ(alpha(0.5f, v), 0) << v;
+    }
+    EXPECT_EQ(alpha(0, 1), 0);
+
     const Scaler& ridge = *scene().FindObjectOfType<Scaler>();
     EXPECT_EQ(ridge.cam.get(), manager().Cam()->GetComponent<Camera>());
     EXPECT_GT(ridge.transform().position().z, player().transform().position().z + 100);
