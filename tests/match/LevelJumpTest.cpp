@@ -146,7 +146,9 @@ TEST_P(LevelJumpCaseTest, YieldsThatLevelsCourseAndAFieldThatRaces) {
     std::vector<float> botStarts;
     for (Character* bot : bots) {
         botStarts.push_back(bot->transform().position().z);
-        EXPECT_LT(botStarts.back(), 60);
+        // On the new course: its bot blocks may lie anywhere along it.
+        EXPECT_GE(botStarts.back(), 0);
+        EXPECT_LE(botStarts.back(), length);
     }
     Race(6);
     EXPECT_GT(player().transform().position().z - start, 20) << "the player runs";
