@@ -62,4 +62,19 @@ RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int
     return looks;
 }
 
+NewCharacterSkinController& DressPreview(GameObject& root) {
+    const SkinCatalogue& catalogue = SkinCatalogue::Shipped();
+    std::vector<CharacterSkinData> skins;
+    for (const auto& design : catalogue.skins()) {
+        GameObject& object = root.CreateChild("Skin_" + EnumName(design->type));
+        CharacterSkin& skin =
+            SkinBuilder::BuildInto(object, *design, *catalogue.Meshes(design->type));
+        skins.push_back({design->type, skin.animator, &object, skin.deathFx});
+        object.SetActive(false);
+    }
+    NewCharacterSkinController& controller = root.AddComponent<NewCharacterSkinController>();
+    controller.skinsData = std::move(skins);
+    return controller;
+}
+
 }  // namespace kivo

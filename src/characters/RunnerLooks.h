@@ -8,6 +8,7 @@ namespace kivo {
 
 class Animator;
 class GameObject;
+class NewCharacterSkinController;
 
 // Gives a racer being built its floating name tag, `height` above its feet.
 // The screens own the tag; the scene that builds racers passes theirs in.
@@ -26,5 +27,10 @@ struct RunnerLooks {
 // switch to it.
 RunnerLooks DressRunner(GameObject& root, CharacterType type, bool allSkins, int skinLayer,
                         const NameTagFactory& nameTag);
+
+// Gives `root` every shipped skin, hidden, standing on its origin, and a
+// NewCharacterSkinController that shows one with its opening animation (the
+// reveal of a new character). Returns the controller.
+NewCharacterSkinController& DressPreview(GameObject& root);
 
 }  // namespace kivo

@@ -4,10 +4,17 @@
 #include <cmath>
 
 #include "characters/AnimatedParticle.h"
+#include "characters/CharacterSkinController.h"
 #include "characters/CollectionEmiter.h"
+#include "characters/RunnerLooks.h"
+#include "characters/SkinCatalogue.h"
 #include "core/LocalizedLabel.h"
 #include "platform/object/Animator.h"
 #include "platform/object/GameObject.h"
+#include "platform/object/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SceneCapture.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -309,9 +316,83 @@ class Pulse : public Component {
     float since_ = 0;
 };
 
+// Shows its stage (a part of the 3D scene far from the course) only while
+// its own object is shown, so the stage's camera draws only then.
+class StageWhileShown : public Component {
+  public:
+    Ref<GameObject> stage;
+    void OnEnable() override { Set(true); }
+    void OnDisable() override { Set(false); }
+
+  private:
+    void Set(bool shown) {
+        if (GameObject* o = stage.get()) {
+            o->SetActive(shown);
+        }
+    }
+};
+
+// Where the new character stands for its reveal: far to the side of every
+// course, out of the race camera's reach, with a camera of its own that
+// draws it for the interface, and a burst of confetti in front of it.
+struct RevealStage {
+    GameObject* root = nullptr;
+    NewCharacterSkinController* skins = nullptr;
+    SceneCapture* capture = nullptr;
+    ParticleSystem* confetti = nullptr;
+};
+
+RevealStage BuildRevealStage(Scene& scene) {
+    RevealStage stage;
+    GameObject& root = scene.CreateGameObject("NewCharacterStage");
+    root.transform().SetPosition({-4000, 0, 0});
+    stage.root = &root;
+    GameObject& preview = root.CreateChild("Preview");
+    stage.skins = &DressPreview(preview);
+    float tallest = 0;
+    for (const auto& design : SkinCatalogue::Shipped().skins()) {
+        tallest = std::max(tallest, design->Height());
+    }
+    // Framed a little from above, the tallest skin with room for its wave.
+    constexpr float kFieldOfView = 30;
+    const float distance = tallest * 0.75f / std::tan(kFieldOfView * 0.5f * 3.14159265f / 180);
+    GameObject& eye = root.CreateChild("Camera");
+    eye.transform().SetPosition(root.transform().position() +
+                                Vector3(0, tallest * 0.75f, distance));
+    eye.transform().LookAt(root.transform().position() + Vector3(0, tallest * 0.48f, 0));
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.fieldOfView = kFieldOfView;
+    camera.farClipPlane = distance * 3;
+    stage.capture = &eye.AddComponent<SceneCapture>();
+    stage.capture->camera = &camera;
+    stage.capture->textureName = "results/new character";
+
+    GameObject& burst = root.CreateChild("Confetti");
+    burst.transform().SetPosition(root.transform().position() + Vector3(0, tallest * 0.3f, -0.5f));
+    ParticleSystem& confetti = burst.AddComponent<ParticleSystem>();
+    confetti.main.duration = 2;
+    confetti.main.loop = false;
+    confetti.main.playOnAwake = false;
+    confetti.main.startLifetime = {1.2f, 1.9f};
+    confetti.main.startSpeed = {2.5f, 4.5f};
+    confetti.main.startSize = {0.09f, 0.16f};
+    confetti.main.gravityModifier = 0.45f;
+    confetti.main.drag = 1.2f;
+    confetti.main.startColors = {kGold, kGift, kAds, kCollect, Color::FromHex(0x4fc3f7)};
+    confetti.emission.rateOverTime = 0;
+    confetti.emission.bursts = {{0, 70}};
+    confetti.shape.shape = ParticleShape::Cone;
+    confetti.shape.angle = 40;
+    confetti.shape.radius = 0.3f;
+    confetti.overLifetime.endSize = 0.8f;
+    stage.confetti = &confetti;
+    root.SetActive(false);
+    return stage;
+}
+
 // Full size, so its headline sits where the screen's own does (hidden for
 // the reveal), above the level strip.
-NewCharacterView& BuildNewCharacter(GameObject& screen) {
+NewCharacterView& BuildNewCharacter(GameObject& screen, ResultScreen& result) {
     GameObject& panel = Pinned(screen, "NewCharacterView", {0.5f, 0.5f}, {1080, 2340});
     NewCharacterView& view = panel.AddComponent<NewCharacterView>();
     Localized(Pinned(panel, "Title", {0.5f, 1}, {1000, 200}, {0, -330}), "results_new_character",
@@ -323,11 +404,16 @@ NewCharacterView& BuildNewCharacter(GameObject& screen) {
     GameObject& halo = Pinned(panel, "Halo", {0.5f, 0.5f}, {580, 580}, {0, 70});
     Box(halo, kCard.WithAlpha(0.6f), 290).raycastTarget = false;
     halo.AddComponent<Pulse>().period = 0.9f;
-    ui::Image& icon =
-        Pinned(panel, "Character", {0.5f, 0.5f}, {560, 560}, {0, 70}).AddComponent<ui::Image>();
-    icon.preserveAspect = true;
-    icon.raycastTarget = false;
-    view.characterImage = &icon;
+    // The character itself, live from its stage: its skin plays the opening
+    // animation among the confetti.
+    const RevealStage stage = BuildRevealStage(screen.scene());
+    panel.AddComponent<StageWhileShown>().stage = stage.root;
+    view.skinController = stage.skins;
+    result.newCharacterParticleSystem = stage.confetti;
+    ui::Image& live =
+        Pinned(panel, "Character", {0.5f, 0.5f}, {820, 820}, {0, 90}).AddComponent<ui::Image>();
+    live.sprite = stage.capture->Picture();
+    live.raycastTarget = false;
     view.claimButton = &CaptionButton(panel, "ClaimButton", {640, 170}, {0, -440}, kAds, "claim");
     view.noThanksButton = &QuietButton(panel, "NoThanksButton", {0, -620}, "no_thanks");
     return view;
@@ -345,7 +431,7 @@ ResultScreen& BuildResultScreen(GameObject& screen, ui::Text& headline,
         &BuildCoinFlight(screen, ui::RectOf(*result.rewardLabel), coinCounter);
     result.giftViewRef = &BuildGift(screen).gameObject();
     result.claimCharacterViewRef = &BuildProgress(screen).gameObject();
-    result.newCharacterViewRef = &BuildNewCharacter(screen).gameObject();
+    result.newCharacterViewRef = &BuildNewCharacter(screen, result).gameObject();
     result.giftViewRef->SetActive(false);
     result.claimCharacterViewRef->SetActive(false);
     result.newCharacterViewRef->SetActive(false);

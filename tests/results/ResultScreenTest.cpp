@@ -2,6 +2,7 @@
 
 #include "../match/GameSceneFixture.h"
 #include "characters/AnimatedParticle.h"
+#include "characters/CharacterSkinController.h"
 #include "characters/CollectionEmiter.h"
 #include "core/GameDataRepository.h"
 #include "core/GameEventsSystem.h"
@@ -12,6 +13,8 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/object/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -219,6 +222,31 @@ TEST_F(ResultScreenTest, ALevelThatReachesACharacterRevealsIt) {
     EXPECT_EQ(reveal().type(), C::Pepper_Yellow);
     EXPECT_FALSE(Shown(reveal().noThanksButton.get()));
     EXPECT_TRUE(continued.seen.empty());
+}
+
+// The reveal stages the character's own skin, playing its opening animation
+// among confetti, and puts the stage away with the view.
+TEST_F(ResultScreenTest, TheRevealStagesTheCharactersSkinOpening) {
+    Show(Data(GameProgressItemType::NotCompleted, 0.75f, 1));
+    auto& skins = *reveal().skinController;
+    GameObject& stage = skins.transform().root()->gameObject();
+    EXPECT_FALSE(stage.activeInHierarchy());
+    TakeCoinsWithoutAd();
+    RunFor(1.35f);
+    ASSERT_TRUE(Shown(screen().newCharacterViewRef));
+    EXPECT_TRUE(stage.activeInHierarchy());
+    ASSERT_NE(skins.currentSkin.get(), nullptr);
+    EXPECT_EQ(skins.currentSkin->name, "Skin_Pepper_Yellow");
+    EXPECT_TRUE(skins.currentSkin->activeInHierarchy());
+    EXPECT_EQ(skins.CurrentAnimator()->currentState(), "Opening");
+    EXPECT_GT(screen().newCharacterParticleSystem->particleCount(), 10);
+    // Far from the race camera's view.
+    const Vector3 seen =
+        manager().Cam()->GetComponent<Camera>()->WorldToViewportPoint(skins.transform().position());
+    EXPECT_TRUE(seen.z < 0 || seen.z > 1000 || seen.x < 0 || seen.x > 1);
+    WaitForNoThanks();
+    Press(reveal().noThanksButton.get());
+    EXPECT_FALSE(stage.activeInHierarchy());
 }
 
 TEST_F(ResultScreenTest, DecliningANewCharacterOpensItWaitingForItsClaimAndGoesOn) {

@@ -24,9 +24,11 @@
 #include "platform/render/ParticlePass.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/SceneCapture.h"
 #include "platform/render/ShadowPass.h"
 #include "platform/render/SkyPass.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Texture.h"
 
 namespace kivo {
 
@@ -161,6 +163,19 @@ void Renderer::Render(Scene& scene, int width, int height, unsigned framebuffer)
     Light* light = Light::main();
     if (light && (&light->scene() != &scene || !light->isActiveAndEnabled())) {
         light = nullptr;
+    }
+    // Live pictures for the interface first; the frame's own statistics follow.
+    for (SceneCapture* capture : scene.FindObjectsOfType<SceneCapture>()) {
+        Camera* through = capture->camera.get();
+        if (!capture->isActiveAndEnabled() || !through) {
+            continue;
+        }
+        std::vector<uint8_t> rgba;
+        const ui::Sprite picture = capture->Picture();
+        if (RenderSceneToPixels(scene, *through, capture->width, capture->height, rgba)) {
+            ui::TextureStore::Update(picture.texture, capture->width, capture->height,
+                                     std::move(rgba));
+        }
     }
     DrawScene(scene, cam, light, width, height, framebuffer, true);
 

@@ -16,6 +16,8 @@
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SceneCapture.h"
+#include "platform/ui/Texture.h"
 #include "support/CaseName.h"
 #include "support/PrivateDisplay.h"
 
@@ -144,6 +146,35 @@ TEST_P(RendererTest, DrawsWhereTheCameraProjectsWithWorldRightOnTheRight) {
     const Color top = pic.At({100, 399, 0});
     EXPECT_FALSE(Near(top, sky.skyHorizon));
     EXPECT_GT(top.b, top.r);
+}
+
+// A capture's camera draws its part of the scene into its picture each
+// frame, on an empty background, while the frame shows the main camera's view.
+TEST_P(RendererTest, ASceneCaptureDrawsItsCamerasViewIntoItsPicture) {
+    Camera& main = engine.scene().CreateGameObject("Camera").AddComponent<Camera>();
+    main.mainCamera = true;
+    const Color orange = Color::FromHex(0xf08020);
+    Box({500, 0, 8}, {2, 2, 2}, orange);
+    GameObject& eye = engine.scene().CreateGameObject("CaptureCamera");
+    eye.transform().SetPosition({500, 0, 0});
+    SceneCapture& capture = eye.AddComponent<SceneCapture>();
+    capture.camera = &eye.AddComponent<Camera>();
+    capture.width = 64;
+    capture.height = 64;
+    capture.textureName = GetParam() == Api::Es ? "test/capture/es" : "test/capture/gl";
+    const ui::Sprite picture = capture.Picture();
+    const auto pixel = [&](int x, int y) {
+        const ui::TextureData& data = *ui::TextureStore::Get(picture.texture);
+        const size_t i = (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4;
+        return Color(data.rgba[i] / 255.0f, data.rgba[i + 1] / 255.0f, data.rgba[i + 2] / 255.0f,
+                     data.rgba[i + 3] / 255.0f);
+    };
+    EXPECT_EQ(pixel(32, 32).a, 0.0f);  // empty before the first frame
+    input::SetScreenSize(64, 64);
+    Render(1, 64, 64);
+    EXPECT_TRUE(Near(pixel(32, 32), orange));
+    EXPECT_EQ(pixel(32, 32).a, 1.0f);
+    EXPECT_EQ(pixel(1, 1).a, 0.0f);
 }
 
 TEST_P(RendererTest, ParticlesLinesAndNameTagsDrawOverTheScene) {
