@@ -340,9 +340,9 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
     storeView.GetComponent<ui::Button>()->onClick.AddListener([&ui] { ui.ShowStoreScreen(); });
     main.storeButtonHandler = &storeView.gameObject();
 
-    // Matchmaking: the players found so far.
-    GameObject& status =
-        Pinned(scene, mainScreen, "MatchmakingStatus", kCentre, {780, 380}, {0, 260});
+    // Matchmaking: the players found so far, with the name part, so it goes
+    // when the countdown comes.
+    GameObject& status = Pinned(scene, waiting, "MatchmakingStatus", kCentre, {780, 380}, {0, 260});
     Card(scene, status, kCard, 64, 14);
     Localized(scene, status, "matchmaking_title", kTop, {700, 110}, {0, -90}, 66, kMutedInk);
     MatchmakingStatus& matchmaking = status.AddComponent<MatchmakingStatus>();

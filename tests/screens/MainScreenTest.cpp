@@ -103,6 +103,7 @@ TEST_F(MainScreenTest, ALevelRunsFromWaitingThroughTheRaceToTheResultsAndBackTwi
 
         ASSERT_TRUE(RunUntil(State::CountDown, 11));
         EXPECT_FALSE(Shown("MatchmakingPart"));
+        EXPECT_FALSE(Shown("MatchmakingStatus"));  // not over the countdown
         EXPECT_TRUE(Shown("StartingGamePart"));
         EXPECT_EQ(Find("CountDownText").GetComponent<ui::Text>()->text, "3");
         EXPECT_EQ(manager().GetGameState(), GameState::WaitingToStart);
