@@ -342,7 +342,7 @@ void BuildMainScreen(Scene& scene, GameObject& mainScreen, GameObject& tips, UIC
 
     // Matchmaking: the players found so far, with the name part, so it goes
     // when the countdown comes.
-    GameObject& status = Pinned(scene, waiting, "MatchmakingStatus", kCentre, {780, 380}, {0, 260});
+    GameObject& status = Pinned(scene, waiting, "MatchmakingStatus", kCentre, {780, 380}, {0, 140});
     Card(scene, status, kCard, 64, 14);
     Localized(scene, status, "matchmaking_title", kTop, {700, 110}, {0, -90}, 66, kMutedInk);
     MatchmakingStatus& matchmaking = status.AddComponent<MatchmakingStatus>();
