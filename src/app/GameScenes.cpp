@@ -118,9 +118,8 @@ class ScreenPose : public Component {
 
     void Update() override {
         if (posed_) {
-            GameManager* manager = GameManager::Instance();
-            if (screen == "race/death" && manager &&
-                manager->GetGameState() != GameState::InProgress) {
+            const MainScreen* main = scene().FindObjectOfType<MainScreen>(true);
+            if (screen == "race/death" && main && main->state() != MainScreen::State::GameStarted) {
                 posedAt_ = Time::time();
             }
             if (screen == "race/death" && !killed_ && Time::time() - posedAt_ >= kPoseDeathAfter) {
@@ -151,10 +150,14 @@ class ScreenPose : public Component {
         }
         // The main screen's states in the order a level passes them.
         using State = MainScreen::State;
-        const int steps = screen == "matchmaking"        ? 1
-                          : screen == "countdown"        ? 2
-                          : screen.rfind("race", 0) == 0 ? 3
-                                                         : 0;
+        // With the autopilot "race/death" lets it start the race by the main
+        // screen's buttons, so the runner dies out on the course.
+        const bool autopilot = scene().FindObjectOfType<Autopilot>() != nullptr;
+        const bool autopilotRace = screen == "race/death" && autopilot;
+        const int steps = screen == "matchmaking"                          ? 1
+                          : screen == "countdown"                          ? 2
+                          : screen.rfind("race", 0) == 0 && !autopilotRace ? 3
+                                                                           : 0;
         if (screen == "race/dark") {
             if (Character* runner = GameManager::Instance()->PlayerCharacter()) {
                 AddDarkBackdrop(scene(), runner->transform().position());

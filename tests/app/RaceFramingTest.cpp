@@ -38,6 +38,7 @@ struct Framing {
     float clearAhead = 1e9f;                    // fog start less the camera's reach to 40 ahead
     float largestObstacle = 0;                  // share of the picture one obstacle covered
     std::string largestName;
+    int seeThroughRacerParts = 0;  // racers' meshes drawn blended
 };
 
 using Polygon = std::vector<Vector2>;
@@ -186,6 +187,12 @@ class RaceFramingTest : public ::testing::TestWithParam<FramingCase> {
                     }
                 }
             }
+            for (Character* racer : engine.scene().FindObjectsOfType<Character>()) {
+                for (MeshRenderer* r :
+                     racer->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+                    seen.seeThroughRacerParts += r->material.color.a < 1;
+                }
+            }
             ++seen.samples;
         }
         return seen;
@@ -196,8 +203,8 @@ class RaceFramingTest : public ::testing::TestWithParam<FramingCase> {
 };
 
 // Through a whole race: the runner stays in the lower third of the picture,
-// the course 40 units ahead shows above it and clear of the fog, and no
-// obstacle part close by fills the picture.
+// the course 40 units ahead shows above it and clear of the fog, no obstacle
+// part close by fills the picture, and every racer is drawn solid.
 TEST_P(RaceFramingTest, TheRunnerRunsInTheLowerThirdUnderTheCourseAhead) {
     const Framing seen = Watch();
     ASSERT_GT(seen.samples, 50) << "the race was not watched";
@@ -207,6 +214,7 @@ TEST_P(RaceFramingTest, TheRunnerRunsInTheLowerThirdUnderTheCourseAhead) {
     EXPECT_LT(seen.nearestAhead, 0.9f);
     EXPECT_GE(seen.clearAhead, 0.0f) << "fog reaches within 40 units of the runner";
     EXPECT_LE(seen.largestObstacle, 0.3f) << seen.largestName;
+    EXPECT_EQ(seen.seeThroughRacerParts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RaceFramingTest,
