@@ -400,8 +400,9 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     respawn.SetActive(false);
 
     tips.AddComponent<GameControlTipsView>();
-    // Above the banner ad, as low as it fits: the runner runs just above it.
-    GameObject& panel = Pinned(scene, tips, "Panel", kBottom, {900, 340}, {0, 300});
+    // Over the course ahead, for the first seconds only: the runner runs
+    // in the lower third, under it.
+    GameObject& panel = Pinned(scene, tips, "Panel", kCentre, {900, 380}, {0, -60});
     Card(scene, panel, kCard.WithAlpha(0.92f), 64, 12);
     Localized(scene, panel, "tips_title", kTop, {820, 100}, {0, -80}, 64);
     Localized(scene, panel, "tips_text", kBottom, {800, 110}, {0, 80}, 44, kMutedInk).wrap = true;
