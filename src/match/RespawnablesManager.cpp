@@ -32,7 +32,10 @@ void RespawnablesManager::OnEndGame(Character* character) {
     }
     float delay = character->GetComponent<AIController>() ? settings.botRespawnDelay
                                                           : settings.characterRespawnTimer;
-    due_[character] = Time::timeAsDouble() + delay;
+    // Respawns whose routine was stopped (a level jump) are not waiting any more.
+    const double now = Time::timeAsDouble();
+    std::erase_if(due_, [now](const auto& entry) { return entry.second < now; });
+    due_[character] = now + delay;
     StartCoroutine(ContinueGameFor(Ref<Character>(character), delay));
 }
 

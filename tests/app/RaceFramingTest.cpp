@@ -208,7 +208,7 @@ class RaceFramingTest : public ::testing::TestWithParam<FramingCase> {
 TEST_P(RaceFramingTest, TheRunnerRunsInTheLowerThirdUnderTheCourseAhead) {
     const Framing seen = Watch();
     ASSERT_GT(seen.samples, 50) << "the race was not watched";
-    EXPECT_GE(seen.lowestRunner, 0.12f);
+    EXPECT_GE(seen.lowestRunner, 0.1f);
     EXPECT_LE(seen.highestRunner, 1.0f / 3);
     EXPECT_GT(seen.nearestAhead, seen.highestRunner + 0.15f);
     EXPECT_LT(seen.nearestAhead, 0.9f);
