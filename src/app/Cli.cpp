@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/CourseCommand.h"
+#include "app/ExitCodes.h"
 #include "app/NotificationsCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/ScreenshotCommand.h"
@@ -21,8 +22,6 @@
 namespace kivo::app {
 
 namespace {
-
-constexpr int kUsageError = 2;
 
 // A seed is a whole number of 0 to 2^64-1, written in decimal digits only: a
 // minus sign or a value out of range is an error, never wrapped or clamped.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/ExitCodes.h"
 #include "course/BotSpawner.h"
 #include "course/CourseCatalogue.h"
 #include "course/LevelGenerator.h"
@@ -20,7 +21,6 @@ namespace kivo::app {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kContentError = 1;
 constexpr int kMaxLevels = 100000;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "app/ExitCodes.h"
 #include "platform/base/Log.h"
 #include "platform/prefs/DataFolder.h"
 
@@ -13,7 +14,6 @@ namespace kivo::app {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kStoreError = 1;
 
 std::string Quoted(const std::string& text) {

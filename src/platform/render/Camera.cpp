@@ -14,7 +14,7 @@ namespace kivo {
 
 namespace {
 
-std::vector<Camera*>& Enabled() {
+std::vector<Camera*>& EnabledCameras() {
     static std::vector<Camera*> cameras;
     return cameras;
 }
@@ -24,7 +24,7 @@ std::vector<Camera*>& Enabled() {
 Camera* Camera::main() {
     Engine* engine = Engine::current();
     Camera* first = nullptr;
-    for (Camera* c : Enabled()) {
+    for (Camera* c : EnabledCameras()) {
         if (engine && &c->scene() != &engine->scene()) {
             continue;
         }
@@ -39,18 +39,18 @@ Camera* Camera::main() {
 }
 
 void Camera::OnEnable() {
-    auto& list = Enabled();
+    auto& list = EnabledCameras();
     if (std::find(list.begin(), list.end(), this) == list.end()) {
         list.push_back(this);
     }
 }
 
 void Camera::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(EnabledCameras(), this);
 }
 
 Camera::~Camera() {
-    std::erase(Enabled(), this);
+    std::erase(EnabledCameras(), this);
 }
 
 int Camera::pixelWidth() const {

@@ -11,7 +11,7 @@ namespace kivo {
 
 namespace {
 
-std::vector<Light*>& Enabled() {
+std::vector<Light*>& EnabledLights() {
     static std::vector<Light*> lights;
     return lights;
 }
@@ -20,7 +20,7 @@ std::vector<Light*>& Enabled() {
 
 Light* Light::main() {
     Engine* engine = Engine::current();
-    for (Light* l : Enabled()) {
+    for (Light* l : EnabledLights()) {
         if (!engine || &l->scene() == &engine->scene()) {
             return l;
         }
@@ -33,18 +33,18 @@ Vector3 Light::direction() const {
 }
 
 void Light::OnEnable() {
-    auto& list = Enabled();
+    auto& list = EnabledLights();
     if (std::find(list.begin(), list.end(), this) == list.end()) {
         list.push_back(this);
     }
 }
 
 void Light::OnDisable() {
-    std::erase(Enabled(), this);
+    std::erase(EnabledLights(), this);
 }
 
 Light::~Light() {
-    std::erase(Enabled(), this);
+    std::erase(EnabledLights(), this);
 }
 
 }  // namespace kivo
