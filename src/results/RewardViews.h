@@ -78,7 +78,6 @@ class GiftView : public Component, public IGiftView {
     Callback onCompleted_;
     Callback onOpen_;
     Callback onDecline_;
-    bool buttonsWired_ = false;
 };
 
 // The progress toward the next character that opens by levels, with the

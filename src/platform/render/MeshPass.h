@@ -11,7 +11,7 @@ namespace kivo {
 
 class GpuMeshCache;
 class Light;
-struct RenderSettings;
+class RenderSettings;
 struct RenderStats;
 
 // Lit meshes: the sun with its soft shadows, the sky-to-ground ambient, rim

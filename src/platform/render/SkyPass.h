@@ -9,7 +9,7 @@
 namespace kivo {
 
 class Light;
-struct RenderSettings;
+class RenderSettings;
 struct RenderStats;
 
 // The sky behind everything drawn: a gradient from the bottom colour through
