@@ -140,12 +140,12 @@ void BM_CreateCharacterIcons(benchmark::State& state) {
     if (!OpenDesktop(desktop, state)) {
         return;
     }
-    int icons = 0;
+    size_t icons = 0;
     for (auto _ : state) {
-        icons = app::CreateCharacterIcons(desktop.renderer());
+        icons = app::CreateCharacterIcons(desktop.renderer()).size();
         desktop.renderer().Finish();
     }
-    state.counters["icons"] = icons;
+    state.counters["icons"] = static_cast<double>(icons);
     state.counters["textures"] = static_cast<double>(ui::TextureStore::count());
     state.SetLabel(desktop.renderer().deviceName());
 }

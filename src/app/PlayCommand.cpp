@@ -25,6 +25,7 @@
 #include "scene/GameSceneBuilder.h"
 #include "screens/PopupController.h"
 #include "screens/UIController.h"
+#include "store/CharacterIconCache.h"
 #include "store/CharacterIcons.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
@@ -70,7 +71,7 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     engine.LoadScene(game ? std::string(kStartupScene) : choice.scene);
 }
 
-int CreateCharacterIcons(Renderer& renderer) {
+std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer) {
     const auto start = std::chrono::steady_clock::now();
     StoreController store;
     StoreContent::Load(StoreContent::DefaultFile()).ApplyTo(store);
@@ -78,7 +79,7 @@ int CreateCharacterIcons(Renderer& renderer) {
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Log::Info("Drew {} character icons in {:.0f} ms", sprites.size(), ms);
-    return static_cast<int>(sprites.size());
+    return sprites;
 }
 
 namespace {
@@ -151,7 +152,8 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
     desktop.window().onBack = [&engine] {
         return engine.scene().FindObjectOfType<PopupController>() != nullptr;
     };
-    CreateCharacterIcons(desktop.renderer());
+    // Drawn before the game scene loads; dropped on low memory, drawn again as needed.
+    CharacterIconCache icons([&desktop] { return CreateCharacterIcons(desktop.renderer()); });
     try {
         LoadChosenScene(engine, options.choice);
     } catch (const std::exception& e) {

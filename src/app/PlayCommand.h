@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/GameScenes.h"
+#include "platform/ui/Sprite.h"
 
 namespace kivo {
 struct AdMediationSettings;
@@ -41,9 +43,8 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice);
 
 // Draws the characters' store icons from their skins and registers them as
 // sprites under the store's icon names (the game's tuning file). Needs the
-// renderer's GL context; call it once before the game scene loads. Returns
-// how many were made.
-int CreateCharacterIcons(Renderer& renderer);
+// renderer's GL context. Returns the icons made.
+std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer);
 
 struct PlayOptions {
     int width = 450;

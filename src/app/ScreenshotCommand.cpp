@@ -13,6 +13,7 @@
 #include "platform/render/ScreenCapture.h"
 #include "services/AdsController.h"
 #include "services/AdsProvider.h"
+#include "store/CharacterIconCache.h"
 #include "store/CharacterIcons.h"
 
 namespace kivo::app {
@@ -106,7 +107,7 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     }
     // A picture never touches the player's progress.
     Preferences::OpenInMemory();
-    CreateCharacterIcons(desktop.renderer());
+    CharacterIconCache icons([&desktop] { return CreateCharacterIcons(desktop.renderer()); });
     try {
         LoadScreenshotScene(engine, options);
     } catch (const std::exception& e) {

@@ -30,6 +30,10 @@ void SessionController::StartNewSession() {
     Sessions::SaveInt(SessionData::TimestampSessionStarted, now);
 }
 
+void SessionController::OnApplicationPause(bool paused) {
+    OnApplicationFocus(!paused);
+}
+
 void SessionController::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus) {
         Sessions::SaveInt(SessionData::WentBackgroundTimeStamp, Now());

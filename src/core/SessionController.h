@@ -34,7 +34,10 @@ class SessionController : public Component {
     int sessionId() const { return sessionId_; }
 
     void Start() override;
+    // Losing the focus and going to the background count alike: the time
+    // away runs from the later of them to the first return.
     void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
 
   private:
     void StartNewSession();

@@ -4,6 +4,7 @@
 #include "match/GameManager.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Image.h"
+#include "store/CharacterIconCache.h"
 #include "store/StoreController.h"
 
 namespace kivo {
@@ -16,6 +17,7 @@ void CharacterPreview::Start() {
 }
 
 void CharacterPreview::OnEnable() {
+    CharacterIconCache::EnsureDrawn();
     Refresh();
 }
 

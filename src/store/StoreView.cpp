@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "services/AdsController.h"
 #include "services/AnalyticsEvent.h"
+#include "store/CharacterIconCache.h"
 #include "store/ICharacterView.h"
 #include "store/IStoreItemsGroupView.h"
 #include "store/StoreController.h"
@@ -30,6 +31,10 @@ void Show(Component* c, bool shown) {
 constexpr int kFirstLevelPage = 2;
 
 }  // namespace
+
+void StoreView::OnEnable() {
+    CharacterIconCache::EnsureDrawn();
+}
 
 void StoreView::Start() {
     GameManager* manager = GameManager::Instance();

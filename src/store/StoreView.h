@@ -46,6 +46,8 @@ class StoreView : public Component {
     ICharacterView* selectedCharacterView() const { return selectedCharacterView_; }
 
     void Start() override;
+    // Opening the store draws the character icons again if memory ran short.
+    void OnEnable() override;
     void Update() override;
 
   private:

@@ -92,6 +92,23 @@ TEST_F(SessionControllerTest, TheLaterOfTwoFocusLossesCounts) {
     EXPECT_EQ(sessions.seen, std::vector<int>{1});
 }
 
+TEST_F(SessionControllerTest, GoingToTheBackgroundCountsAsLosingTheFocus) {
+    StartScene();
+    engine->SetApplicationPause(true);
+    Clock::AdvanceForTests(300);
+    engine->SetApplicationPause(false);
+    EXPECT_EQ(sessions.seen, (std::vector<int>{1, 2}));
+    // A phone says both: the time away runs from the later of the two.
+    engine->SetApplicationFocus(false);
+    Clock::AdvanceForTests(200);
+    engine->SetApplicationPause(true);
+    Clock::AdvanceForTests(200);
+    engine->SetApplicationPause(false);
+    engine->SetApplicationFocus(true);
+    EXPECT_EQ(sessions.seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Stored("WentBackgroundTimeStamp"), 0);
+}
+
 TEST_F(SessionControllerTest, AFocusGainWithoutALossStartsNothing) {
     StartScene();
     Clock::AdvanceForTests(3600);

@@ -81,7 +81,7 @@ void WriteContactSheet(const std::vector<const ui::TextureData*>& icons) {
 }
 
 TEST_F(CharacterIconsTest, StartUpRegistersAPictureUnderEveryStoreIconName) {
-    EXPECT_EQ(app::CreateCharacterIcons(desktop_.renderer()), 17);
+    EXPECT_EQ(app::CreateCharacterIcons(desktop_.renderer()).size(), 17u);
     StoreController store;
     StoreContent::Load(StoreContent::DefaultFile()).ApplyTo(store);
     std::vector<const ui::TextureData*> icons;

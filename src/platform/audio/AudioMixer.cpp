@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/loop/Application.h"
+
 namespace kivo::audio {
 
 AudioMixer& AudioMixer::Instance() {
     // Never destroyed: the device thread may still mix while statics go away.
-    static AudioMixer* mixer = new AudioMixer;
+    // In the background it holds every voice where it is, silent.
+    static AudioMixer* mixer = [] {
+        auto* m = new AudioMixer;
+        Application::AddPauseListener([m](bool paused) { m->SetPaused(paused); });
+        return m;
+    }();
     return *mixer;
+}
+
+bool AudioMixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
+void AudioMixer::SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
 }
 
 bool AudioMixer::attached() const {
@@ -97,6 +114,9 @@ void AudioMixer::Mix(float* out, int frames) {
     }
     std::fill(out, out + frames, 0.0f);
     std::lock_guard lock(mutex_);
+    if (paused_) {
+        return;
+    }
     for (Voice& v : voices_) {
         auto it = owners_.find(v.owner);
         Owner o = it != owners_.end() ? it->second : Owner{};

@@ -25,6 +25,11 @@ class AudioMixer {
 
     static AudioMixer& Instance();
 
+    // Paused (the application in the background), Mix writes silence and
+    // every voice stays where it was until the pause ends.
+    bool paused() const;
+    void SetPaused(bool paused);
+
     bool attached() const;
     void SetAttached(bool attached);
     // The rate Mix writes at.
@@ -76,6 +81,7 @@ class AudioMixer {
     VoiceId nextVoice_ = 1;
     uint64_t nextOwner_ = 1;
     bool attached_ = false;
+    bool paused_ = false;
     std::function<void()> openOutput_;
     int outputRate_ = AudioClip::kSampleRate;
 };

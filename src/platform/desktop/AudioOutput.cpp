@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Application.h"
 
 namespace kivo::audio {
 
@@ -43,7 +44,14 @@ bool OpenOutput() {
     }
     AudioMixer::Instance().SetOutputRate(have.freq);
     AudioMixer::Instance().SetAttached(true);
-    SDL_PauseAudioDevice(gDevice, 0);
+    SDL_PauseAudioDevice(gDevice, Application::isPaused() ? 1 : 0);
+    // The device itself stops in the background, so a phone's audio can sleep.
+    static const Application::ListenerId pauser = Application::AddPauseListener([](bool paused) {
+        if (gDevice != 0) {
+            SDL_PauseAudioDevice(gDevice, paused ? 1 : 0);
+        }
+    });
+    (void)pauser;
     return true;
 }
 

@@ -99,6 +99,14 @@ void Desktop::Run() {
     Clock::time_point last = Clock::now();
     float dt = Engine::kHeadlessFrameTime;
     while (!window_.quitRequested()) {
+        if (engine_.paused()) {
+            // In the background: no frames, only the events until it comes back.
+            SDL_WaitEventTimeout(nullptr, 250);
+            engine_.Frame(0);
+            last = Clock::now();
+            dt = Engine::kHeadlessFrameTime;
+            continue;
+        }
         const Clock::time_point start = Clock::now();
         engine_.Frame(dt);
         window_.SwapBuffers();

@@ -262,11 +262,20 @@ void HandleSdlEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             HandleWindow(event.window);
             break;
+        // A phone's life: the game pauses (and saves) as soon as it is told it
+        // will leave, or that it has left or is ending when that came first;
+        // it goes on once it is back in front.
         case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            ReleaseAllFingers();
             NotifyPause(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             NotifyPause(false);
+            break;
+        case SDL_APP_LOWMEMORY:
+            NotifyLowMemory();
             break;
         default:
             break;

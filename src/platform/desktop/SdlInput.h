@@ -23,7 +23,9 @@ namespace kivo::input {
 //   from fingers are not used for touches, so nothing arrives twice;
 // - keys (the back key as Escape), typed text, mouse position and buttons;
 // - window events set the screen size; focus changes and minimising or
-//   backgrounding are passed to the focus and pause handlers at once.
+//   backgrounding are passed to the focus and pause handlers at once: a
+//   phone's will-enter-background, did-enter-background and terminating
+//   pause, did-enter-foreground resumes, low memory goes to its handler.
 // - game controllers: plugged in (also those connected at StartGamepads) they
 //   are opened, their buttons and axes go to the input by the pad's id, and
 //   unplugged (mid-race too) they let go of everything they held.

@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/LocalTime.h"
 #include "platform/base/Log.h"
+#include "platform/loop/Application.h"
 
 namespace kivo {
 
@@ -174,6 +175,13 @@ void ProgressionAnalytics::DesignEvent(const std::string& name,
 }
 
 void AnalyticsLog::Open(const fs::path& folder, size_t maxBytes) {
+    // Lines kept in memory reach the file before the application may be ended.
+    static const Application::ListenerId flusher = Application::AddPauseListener([](bool paused) {
+        if (paused) {
+            Flush();
+        }
+    });
+    (void)flusher;
     Close();
     LogState& s = State();
     s.folder = folder;

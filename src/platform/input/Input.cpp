@@ -450,9 +450,14 @@ void SetPauseHandler(std::function<void(bool)> handler) {
     TheState().onPause = std::move(handler);
 }
 
+void SetLowMemoryHandler(std::function<void()> handler) {
+    TheState().onLowMemory = std::move(handler);
+}
+
 void ConnectApplicationHooks(Engine& engine) {
     SetFocusHandler([&engine](bool focus) { engine.SetApplicationFocus(focus); });
     SetPauseHandler([&engine](bool pause) { engine.SetApplicationPause(pause); });
+    SetLowMemoryHandler([&engine] { engine.SendLowMemory(); });
 }
 
 void NotifyFocus(bool focus) {
@@ -464,6 +469,12 @@ void NotifyFocus(bool focus) {
 void NotifyPause(bool pause) {
     if (auto& f = TheState().onPause) {
         f(pause);
+    }
+}
+
+void NotifyLowMemory() {
+    if (auto& f = TheState().onLowMemory) {
+        f();
     }
 }
 

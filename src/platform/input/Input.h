@@ -206,10 +206,13 @@ void SetScreenSize(int width, int height);
 // goes to the background (pause true) or comes back (pause false).
 void SetFocusHandler(std::function<void(bool)> handler);
 void SetPauseHandler(std::function<void(bool)> handler);
-// Routes focus and pause to the engine's application hooks.
+// Called when the system warns that memory runs short.
+void SetLowMemoryHandler(std::function<void()> handler);
+// Routes focus, pause and low memory to the engine's application hooks.
 void ConnectApplicationHooks(Engine& engine);
 void NotifyFocus(bool focus);
 void NotifyPause(bool pause);
+void NotifyLowMemory();
 
 // Forgets every touch, key, pending event, handler and the screen size (tests).
 void Reset();

@@ -67,6 +67,7 @@ struct State {
 
     std::function<void(bool)> onFocus;
     std::function<void(bool)> onPause;
+    std::function<void()> onLowMemory;
 };
 
 State& TheState();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/Log.h"
+#include "platform/loop/Application.h"
 #include "platform/time/MainThread.h"
 #include "platform/time/Time.h"
 
@@ -20,6 +21,10 @@ Engine::Engine() : scene_(std::make_unique<Scene>()) {
 }
 
 Engine::~Engine() {
+    // The services must not stay in the background past their engine.
+    if (paused_) {
+        Application::SendPause(false);
+    }
     scene_.reset();
     if (gCurrent == this) {
         gCurrent = nullptr;
@@ -53,7 +58,27 @@ void Engine::DoLoad(const std::string& name) {
     builders_.at(name)(*scene_);
 }
 
+void Engine::SetApplicationPause(bool pause) {
+    if (pause == paused_) {
+        return;
+    }
+    paused_ = pause;
+    scene_->SendApplicationPause(pause);
+    Application::SendPause(pause);
+}
+
+void Engine::SendLowMemory() {
+    Log::Info("Low memory: freeing caches");
+    Application::SendLowMemory();
+}
+
 void Engine::Frame(float dt) {
+    if (paused_) {
+        if (onInput) {
+            onInput();
+        }
+        return;
+    }
     inFrame_ = true;
     Time::frameCount_++;
     Time::deltaTime_ = std::min(dt, maximumDeltaTime);

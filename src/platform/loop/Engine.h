@@ -47,7 +47,16 @@ class Engine {
     bool RunUntil(const std::function<bool()>& done, float maxSeconds);
 
     void SetApplicationFocus(bool focus) { scene_->SendApplicationFocus(focus); }
-    void SetApplicationPause(bool pause) { scene_->SendApplicationPause(pause); }
+    // The application goes to the background (true) or comes back (false): the
+    // scene's components hear it (OnApplicationPause), then the Application's
+    // listeners (the audio goes quiet, stored data is saved). While paused a
+    // frame only takes input, so the return is seen: game time stands still,
+    // nothing updates or draws. A repeat of the current state is ignored.
+    void SetApplicationPause(bool pause);
+    bool paused() const { return paused_; }
+    // The system is short of memory: the Application's low-memory listeners
+    // free their caches.
+    void SendLowMemory();
 
     // Platform hooks: input is polled before Update, rendering runs after LateUpdate.
     std::function<void()> onInput;
@@ -64,6 +73,7 @@ class Engine {
     std::map<std::string, SceneBuilder> builders_;
     std::string pendingLoad_;
     bool inFrame_ = false;
+    bool paused_ = false;
     double lastPhysicsSeconds_ = 0;
 };
 

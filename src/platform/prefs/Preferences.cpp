@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/base/Log.h"
+#include "platform/loop/Application.h"
 
 namespace kivo {
 
@@ -30,6 +31,14 @@ std::string& CloseProblem() {
 }  // namespace
 
 bool Preferences::Open(const fs::path& folder) {
+    // In the background a phone may end the process without a word: what
+    // waits in memory is written (and the log checkpointed) on the way there.
+    static const Application::ListenerId saver = Application::AddPauseListener([](bool paused) {
+        if (paused && Slot()) {
+            Slot()->Checkpoint();
+        }
+    });
+    (void)saver;
     Close();
     CloseProblem().clear();
     try {

@@ -6,6 +6,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/loop/Application.h"
+
 namespace kivo {
 
 namespace {
@@ -351,9 +353,30 @@ Mesh Generate(const MeshDesc& d) {
     return Box(d.size);
 }
 
+namespace {
+
+using SharedKey = std::tuple<int, float, float, float, float, int>;
+
+std::map<SharedKey, std::shared_ptr<const Mesh>>& SharedMeshes() {
+    static std::map<SharedKey, std::shared_ptr<const Mesh>> cache;
+    // Short of memory, the shapes nothing draws any more go.
+    static const Application::ListenerId trim = Application::AddLowMemoryListener(DropUnused);
+    (void)trim;
+    return cache;
+}
+
+}  // namespace
+
+size_t DropUnused() {
+    auto& cache = SharedMeshes();
+    const size_t before = cache.size();
+    std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+    return before - cache.size();
+}
+
 std::shared_ptr<const Mesh> Shared(const MeshDesc& d) {
-    using Key = std::tuple<int, float, float, float, float, int>;
-    static std::map<Key, std::shared_ptr<const Mesh>> cache;
+    using Key = SharedKey;
+    auto& cache = SharedMeshes();
     Key key{static_cast<int>(d.shape),
             d.size.x,
             d.size.y,

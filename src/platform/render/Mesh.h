@@ -78,6 +78,10 @@ Mesh Generate(const MeshDesc& desc);
 
 // One shared copy per description, generated on first use.
 std::shared_ptr<const Mesh> Shared(const MeshDesc& desc);
+// Forgets the shared copies that nothing else holds (no renderer, course or
+// template uses them); the next Shared call makes them again. Runs on low
+// memory. Returns how many went.
+size_t DropUnused();
 
 }  // namespace meshes
 

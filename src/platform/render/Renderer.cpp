@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/loop/Application.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
@@ -67,6 +68,7 @@ struct Renderer::Impl {
     NameTagPass nameTags;
     long long frames = 0;
     RenderStats stats;
+    Application::ListenerId lowMemory = 0;
 
     // Per frame.
     FrameView frame;
@@ -119,9 +121,19 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
-Renderer::~Renderer() = default;
+
+Renderer::~Renderer() {
+    Application::RemoveListener(impl_->lowMemory);
+}
 
 bool Renderer::Init(std::string* error) {
+    // Short of memory, the GPU copies of meshes nothing draws any more go
+    // (the shared shapes nothing holds first).
+    Application::RemoveListener(impl_->lowMemory);
+    impl_->lowMemory = Application::AddLowMemoryListener([this] {
+        meshes::DropUnused();
+        impl_->meshes.Purge();
+    });
     return impl_->Init(error);
 }
 

@@ -53,6 +53,18 @@ void TextureStore::Update(TextureHandle handle, int width, int height, std::vect
     it->second.version = s.nextVersion++;
 }
 
+size_t TextureStore::Unload(TextureHandle handle) {
+    Store& s = TheStore();
+    auto it = s.textures.find(handle.id);
+    if (it == s.textures.end() || it->second.rgba.empty()) {
+        return 0;
+    }
+    const size_t bytes = it->second.rgba.size();
+    std::vector<uint8_t>().swap(it->second.rgba);
+    it->second.version = s.nextVersion++;
+    return bytes;
+}
+
 void TextureStore::Release(TextureHandle handle) {
     TheStore().textures.erase(handle.id);
 }

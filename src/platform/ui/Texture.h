@@ -18,6 +18,7 @@ struct TextureData {
     std::string name;
     int width = 0;
     int height = 0;
+    // Empty while the texture is unloaded.
     std::vector<uint8_t> rgba;
     // Grows with every change of the pixels; the painter re-uploads on change.
     uint64_t version = 0;
@@ -35,6 +36,10 @@ class TextureStore {
     // Replaces the pixels of a registered texture (the size may change).
     static void Update(TextureHandle handle, int width, int height, std::vector<uint8_t> rgba);
     static void Release(TextureHandle handle);
+    // Frees a texture's pixels, here and on the GPU, keeping its handle, name
+    // and size, so sprites of it stay valid; it draws nothing until Update
+    // gives it pixels again. Returns the bytes freed.
+    static size_t Unload(TextureHandle handle);
     // The texture registered last under `name`, or the empty handle.
     static TextureHandle Find(const std::string& name);
     // The texture, or null for an empty or released handle.

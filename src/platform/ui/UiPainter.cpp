@@ -142,12 +142,18 @@ void Init(Painter& p) {
     p.ready = true;
 }
 
+// The GPU texture of `handle`; 0 for an unloaded one, which draws nothing.
 GLuint TextureFor(Painter& p, TextureHandle handle) {
     const TextureData* data = TextureStore::Get(handle);
     if (!data) {
         return p.white;
     }
     GpuTexture& t = p.textures[handle.id];
+    if (data->rgba.empty()) {
+        glDeleteTextures(1, &t.id);
+        t = {};
+        return 0;
+    }
     if (t.id != 0 && t.version == data->version) {
         return t.id;
     }
@@ -268,7 +274,12 @@ void PaintDrawList(const DrawList& list, int width, int height) {
             ++j;
         }
         const DrawQuad& first = list[i];
-        glBindTexture(GL_TEXTURE_2D, first.texture ? TextureFor(p, first.texture) : p.white);
+        const GLuint texture = first.texture ? TextureFor(p, first.texture) : p.white;
+        if (texture == 0) {
+            i = j;
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
         if (first.blend) {
             glEnable(GL_BLEND);
         } else {
