@@ -194,11 +194,13 @@ TEST_F(MediationAdsTest, ASecondUnitInitDoublesItsEvents) {
 TEST_F(MediationAdsTest, PauseHoldsTheSdksCallbacksUntilResume) {
     Launch();
     engine->SetApplicationPause(true);
-    RunFor(2);
+    // In the background game time stands still: however many frames pass,
+    // nothing falls due and nothing is delivered.
+    engine->RunFrames(240);
     EXPECT_FALSE(ads->CanShowRewardedVideo());
     EXPECT_FALSE(AdMediation::banner().visible);
     engine->SetApplicationPause(false);
-    RunFor(0.1f);
+    RunFor(1.1f);
     EXPECT_TRUE(ads->CanShowRewardedVideo());
     EXPECT_TRUE(AdMediation::banner().visible);
 }

@@ -127,8 +127,10 @@ void Engine::RunFrames(int frames) {
 
 bool Engine::RunUntil(const std::function<bool()>& done, float maxSeconds) {
     double end = Time::timeAsDouble() + maxSeconds;
+    // Paused frames pass no time: the frames the time would take bound them too.
+    long long frames = static_cast<long long>(maxSeconds / kHeadlessFrameTime) + 2;
     while (!done()) {
-        if (Time::timeAsDouble() >= end) {
+        if (Time::timeAsDouble() >= end || frames-- <= 0) {
             return false;
         }
         Frame(kHeadlessFrameTime);
