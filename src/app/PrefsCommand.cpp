@@ -75,7 +75,7 @@ int ReadDataFolderStore(const char* command, const std::optional<std::string>& d
                         std::FILE* err, const std::function<void(const PreferencesStore&)>& read) {
     std::optional<std::filesystem::path> folder;
     try {
-        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(dataDir));
+        folder = DataFolder::ResolveExisting(DataFolder::FromEnvironment(dataDir, false));
     } catch (const DataFolderError& e) {
         fmt::print(err, "kivo {}: {}\n", command, e.what());
         return kUsageError;

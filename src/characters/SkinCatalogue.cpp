@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "characters/SkinBuilder.h"
 #include "platform/assets/AssetError.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/JsonReader.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/base/Enum.h"
 
 namespace kivo {
@@ -345,13 +344,7 @@ SkinCatalogue SkinCatalogue::Parse(const std::string& text, const std::string& f
 }
 
 SkinCatalogue SkinCatalogue::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError(file.string(), "", "cannot be read");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(TextAsset::Load(file).text, file.string());
 }
 
 const SkinCatalogue& SkinCatalogue::Shipped() {

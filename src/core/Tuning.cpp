@@ -1,9 +1,9 @@
 #include "core/Tuning.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "platform/assets/AssetFile.h"
 
 namespace kivo {
 
@@ -30,13 +30,11 @@ Tuning::Tuning() : state_(std::make_shared<Section::State>()) {
 }
 
 Tuning Tuning::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadAssetFile(file, &text)) {
         throw TuningError(file.string() + ": cannot be opened");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text, file.string());
 }
 
 Tuning Tuning::Parse(std::string_view text, const std::string& source) {

@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/assets/AssetFile.h"
 #include "platform/assets/JsonReader.h"
 
 namespace kivo {
@@ -506,13 +504,11 @@ std::shared_ptr<const CourseCatalogue> CourseCatalogue::Load(const std::filesyst
         origin += '/';
     }
     auto read = [&](const fs::path& path, const std::string& relative) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!ReadAssetFile(path, &text)) {
             throw AssetError(origin + relative, "", "cannot be read");
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return text;
     };
 
     Files files;

@@ -1,20 +1,16 @@
 #include "platform/assets/TextAsset.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/assets/AssetError.h"
+#include "platform/assets/AssetFile.h"
 
 namespace kivo {
 
 TextAsset TextAsset::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadAssetFile(file, &text)) {
         throw AssetError(file.string(), "", "cannot be read");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return TextAsset{file.stem().string(), text.str(), file.string()};
+    return TextAsset{file.stem().string(), std::move(text), file.string()};
 }
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "platform/prefs/DataFolder.h"
 
+#include <SDL.h>
 #include <fmt/format.h>
 
 #include <sys/stat.h>
@@ -33,8 +34,23 @@ bool IsSet(const std::optional<std::string>& text) {
 
 }  // namespace
 
-DataFolderSources DataFolder::FromEnvironment(std::optional<std::string> option) {
-    return {std::move(option), Env("KIVO_DATA_DIR"), Env("XDG_DATA_HOME"), Env("HOME")};
+DataFolderSources DataFolder::FromEnvironment(std::optional<std::string> option, bool askPlatform) {
+    DataFolderSources sources{std::move(option), Env("KIVO_DATA_DIR"), Env("XDG_DATA_HOME"),
+                              Env("HOME")};
+    const bool given = IsSet(sources.option) || IsSet(sources.kivoDataDir);
+    const bool xdgUsable = !sources.xdgDataHome || (IsSet(sources.xdgDataHome) &&
+                                                    fs::path(*sources.xdgDataHome).is_absolute());
+    if (askPlatform && !given && xdgUsable) {
+        if (char* path = SDL_GetPrefPath("", "kivo")) {
+            std::string folder = path;
+            SDL_free(path);
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            sources.platform = folder;
+        }
+    }
+    return sources;
 }
 
 fs::path DataFolder::Resolve(const DataFolderSources& sources) {
@@ -43,6 +59,9 @@ fs::path DataFolder::Resolve(const DataFolderSources& sources) {
     }
     if (IsSet(sources.kivoDataDir)) {
         return fs::path(*sources.kivoDataDir);
+    }
+    if (IsSet(sources.platform) && fs::path(*sources.platform).is_absolute()) {
+        return fs::path(*sources.platform);
     }
     // A relative XDG_DATA_HOME is invalid and is ignored.
     if (IsSet(sources.xdgDataHome) && fs::path(*sources.xdgDataHome).is_absolute()) {

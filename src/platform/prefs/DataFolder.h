@@ -23,15 +23,26 @@ struct DataFolderSources {
     std::optional<std::string> kivoDataDir;  // KIVO_DATA_DIR
     std::optional<std::string> xdgDataHome;  // XDG_DATA_HOME; ignored unless absolute
     std::optional<std::string> home;         // HOME
+    // The platform's own folder for the game (SDL's preferred path): a phone's
+    // app storage; on Linux the folder the two rules above give. Ignored
+    // unless absolute.
+    std::optional<std::string> platform;
 };
 
 class DataFolder {
   public:
-    // The sources of this process: the given option and the environment.
-    static DataFolderSources FromEnvironment(std::optional<std::string> option);
+    // The sources of this process: the given option, the environment and,
+    // when neither option nor KIVO_DATA_DIR is set, the platform's folder.
+    // Asking the platform creates its folder, so a reader that changes
+    // nothing passes `askPlatform` false (on Linux the XDG rule gives the same
+    // folder); it is not asked either when XDG_DATA_HOME is empty or relative,
+    // which SDL would take as it stands.
+    static DataFolderSources FromEnvironment(std::optional<std::string> option,
+                                             bool askPlatform = true);
 
-    // --data-dir, else KIVO_DATA_DIR, else $XDG_DATA_HOME/kivo, else
-    // $HOME/.local/share/kivo. Throws DataFolderError when none is set.
+    // --data-dir, else KIVO_DATA_DIR, else the platform's folder, else
+    // $XDG_DATA_HOME/kivo, else $HOME/.local/share/kivo. Throws
+    // DataFolderError when none is set.
     static std::filesystem::path Resolve(const DataFolderSources& sources);
 
     // Resolve() for a reader that changes nothing: the folder when it exists,

@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/assets/AssetFile.h"
 #include "platform/assets/Assets.h"
 #include "platform/base/Format.h"
 
@@ -110,12 +109,12 @@ Font::~Font() {
 }
 
 std::shared_ptr<const Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!ReadAssetFile(path, &bytes)) {
         throw std::runtime_error(fmt::format("Font file '{}' cannot be read", path));
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl->data.assign(bytes.begin(), bytes.end());
     int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         throw std::runtime_error(fmt::format("Font file '{}' is not a TrueType font", path));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "support/TempFolder.h"
 
@@ -31,6 +34,13 @@ TEST(DataFolderTest, ResolutionOrder) {
         {"relative XDG_DATA_HOME is ignored",
          {{}, {}, "xdg", "/home/u"},
          "/home/u/.local/share/kivo"},
+        {"the platform's folder before XDG",
+         {{}, {}, "/xdg", "/home/u", "/app/files"},
+         "/app/files"},
+        {"option before the platform's", {"/opt/d", {}, "/xdg", "/home/u", "/app/files"}, "/opt/d"},
+        {"a relative platform folder is ignored",
+         {{}, {}, "/xdg", "/home/u", "files"},
+         "/xdg/kivo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +61,73 @@ TEST(DataFolderTest, EnvironmentIsRead) {
     } else {
         unsetenv("KIVO_DATA_DIR");
     }
+}
+
+// Saves and puts back the environment variables a test changes.
+class ScopedEnvironment {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// SDL's preferred path is the folder of stored data from before: the same
+// ~/.local/share/kivo or $XDG_DATA_HOME/kivo.
+TEST(DataFolderTest, ThePlatformsFolderIsTheOneStoredDataIsIn) {
+    TempFolder temp;
+    ScopedEnvironment env;
+    env.Set("KIVO_DATA_DIR", nullptr);
+    env.Set("HOME", temp.path().c_str());
+    struct Case {
+        const char* name;
+        const char* xdg;
+        std::optional<fs::path> platform;
+    };
+    const std::string xdg = (temp / "xdg").string();
+    const Case cases[] = {
+        {"HOME", nullptr, temp / ".local/share/kivo"},
+        {"XDG_DATA_HOME", xdg.c_str(), temp / "xdg/kivo"},
+        {"empty XDG_DATA_HOME: not asked", "", std::nullopt},
+        {"relative XDG_DATA_HOME: not asked", "xdg", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.Set("XDG_DATA_HOME", c.xdg);
+        const DataFolderSources sources = DataFolder::FromEnvironment(std::nullopt);
+        ASSERT_EQ(sources.platform.has_value(), c.platform.has_value());
+        if (c.platform) {
+            EXPECT_EQ(fs::path(*sources.platform), *c.platform);
+        }
+        const DataFolderSources rules = DataFolder::FromEnvironment(std::nullopt, false);
+        EXPECT_FALSE(rules.platform);
+        EXPECT_EQ(DataFolder::Resolve(sources), DataFolder::Resolve(rules));
+    }
+    // Given a folder, the platform is not asked (and makes none).
+    fs::remove_all(temp / ".local");
+    env.Set("XDG_DATA_HOME", nullptr);
+    EXPECT_FALSE(DataFolder::FromEnvironment((temp / "given").string()).platform);
+    EXPECT_FALSE(DataFolder::FromEnvironment(std::nullopt, false).platform);
+    EXPECT_FALSE(fs::exists(temp / ".local"));
 }
 
 TEST(DataFolderTest, MissingFoldersAreCreated) {
