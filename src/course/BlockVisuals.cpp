@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -290,6 +291,35 @@ void DressSponge(GameObject& object, const SpongeDesign& design) {
          {0, s.y * 0.39f, 0});
 }
 
+// The gem of a jewel `d` across, shared by every jewel of that size.
+std::shared_ptr<const Mesh> GemMesh(float d) {
+    static std::map<float, std::shared_ptr<const Mesh>> gems;
+    auto& gem = gems[d];
+    if (!gem) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->Append(meshes::Cone(d * 0.5f, d * 0.35f, 8),
+                     glm::translate(Matrix4(1.0f), {0, d * 0.175f, 0}));
+        mesh->Append(meshes::Cone(d * 0.5f, d * 0.7f, 8),
+                     glm::translate(Matrix4(1.0f), {0, -d * 0.35f, 0}) *
+                         glm::mat4_cast(math::Euler(180, 0, 0)));
+        mesh->RecalculateBounds();
+        gem = mesh;
+    }
+    return gem;
+}
+
+// Two crossed thin bars, one unit long: a glint's four points.
+std::shared_ptr<const Mesh> GlintMesh() {
+    static const std::shared_ptr<const Mesh> glint = [] {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->Append(meshes::Box({1, 0.09f, 0.09f}));
+        mesh->Append(meshes::Box({0.09f, 1, 0.09f}));
+        mesh->RecalculateBounds();
+        return mesh;
+    }();
+    return glint;
+}
+
 void DressJewel(GameObject& object, const JewelDesign& design) {
     // The gem sits on the view, so it goes when the jewel is collected.
     Jewel* jewel = object.GetComponent<Jewel>();
@@ -301,21 +331,14 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
     Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.45f);
     glow.gloss = 1;
     glow.rim = 0.8f;
-    // A cut gem: a short crown over a long point.
-    Part(gem, "Crown", {MeshShape::Cone, {d, d * 0.35f, d}, 0.1f, 8}, glow, {0, d * 0.175f, 0});
-    Part(gem, "Point", {MeshShape::Cone, {d, d * 0.7f, d}, 0.1f, 8}, glow, {0, -d * 0.35f, 0},
-         {180, 0, 0});
+    // A cut gem: a short crown over a long point, one mesh (one draw) per gem.
+    gem.CreateChild("Gem").AddComponent<MeshRenderer>(GemMesh(d), glow);
     // A four-pointed glint that flashes on the crown's edge.
     GameObject& glint = holder.CreateChild("Glint");
     glint.transform().SetLocalPosition({d * 0.3f, d * 0.3f, -d * 0.3f});
     glint.AddComponent<Twinkle>().size = d * 0.9f;
-    const Material white = Material::Unlit(Color::White());
-    for (float angle : {0.0f, 90.0f}) {
-        Part(glint, "Ray", {MeshShape::Box, {1, 0.09f, 0.09f}, 0.1f, 0}, white, {0, 0, 0},
-             {0, 0, angle})
-            .GetComponent<MeshRenderer>()
-            ->castShadows = false;
-    }
+    glint.AddComponent<MeshRenderer>(GlintMesh(), Material::Unlit(Color::White())).castShadows =
+        false;
 }
 
 void DressCheckpoint(GameObject& object, const CheckpointDesign& design) {
