@@ -101,6 +101,12 @@ void Selectable::OnPointerUp(const PointerEventData& data) {
 
 void Selectable::SetFocused(bool focused) {
     focused_ = focused;
+    // A target graphic of its own (a button's face) also stands out a little
+    // while focused; the control's own object keeps the scale others give it.
+    if (Graphic* g = targetGraphic.get(); g && &g->gameObject() != &gameObject()) {
+        const float s = focused ? kFocusedScale : 1;
+        g->transform().SetLocalScale({s, s, 1});
+    }
     UpdateVisual();
 }
 

@@ -19,7 +19,7 @@ struct ColorBlock {
     Color selectedColor{0.96f, 0.96f, 0.96f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     // Chosen with the keyboard or a pad (EventSystem::Navigate).
-    Color focusedColor{0.8f, 0.88f, 1, 1};
+    Color focusedColor{0.72f, 0.84f, 1, 1};
 };
 
 enum class SelectionState { Normal, Highlighted, Pressed, Selected, Focused, Disabled };
@@ -47,6 +47,7 @@ class Selectable : public Component,
     bool isPointerDown() const { return !pressing_.empty(); }
     // Shown as the Focused state: the control the keyboard or a pad submits.
     void SetFocused(bool focused);
+    static constexpr float kFocusedScale = 1.06f;
     bool isFocused() const { return focused_; }
 
     void Awake() override;

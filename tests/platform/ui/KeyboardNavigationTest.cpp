@@ -67,6 +67,23 @@ TEST_F(KeyboardNavigationTest, TheFocusMovesTopToBottomLeftToRightAndWraps) {
     EXPECT_EQ(pressed, std::vector<std::string>{"right"});
 }
 
+// A button drawn by a face of its own: the face stands out while focused.
+TEST_F(KeyboardNavigationTest, AFocusedButtonsFaceIsTintedAndRaised) {
+    GameObject& object = Element(*canvasObject, "play", {100, 100}, {200, 100});
+    Image& face = ImageAt(object, "Face", {0, 0}, {200, 100});
+    Button& play = object.AddComponent<Button>();
+    play.targetGraphic = &face;
+    play.isDefault = true;
+    Press(Key::DownArrow);
+    ASSERT_EQ(events->focusedButton(), &play);
+    EXPECT_EQ(face.stateTint(), play.colors.focusedColor);
+    EXPECT_FLOAT_EQ(face.transform().localScale().x, Selectable::kFocusedScale);
+    events->SetFocusedButton(nullptr);
+    EXPECT_EQ(face.stateTint(), play.colors.normalColor);
+    EXPECT_FLOAT_EQ(face.transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(object.transform().localScale().x, 1);
+}
+
 TEST_F(KeyboardNavigationTest, HiddenCoveredAndDisabledButtonsAreSkippedAndNeverPressed) {
     Button& play = Labelled("play", {100, 100}, true);
     Button& settings = Labelled("settings", {100, 400});
