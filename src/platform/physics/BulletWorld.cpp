@@ -29,6 +29,93 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (layerCollides[a->layer] >> b->layer) & 1u;
 }
 
+btBroadphasePair* IndexedPairCache::addOverlappingPair(btBroadphaseProxy* p0,
+                                                       btBroadphaseProxy* p1) {
+    int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+    if (getNumOverlappingPairs() > before) {
+        partners_[p0].push_back(p1);
+        partners_[p1].push_back(p0);
+    }
+    return pair;
+}
+
+void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                              btDispatcher* dispatcher) {
+    int before = getNumOverlappingPairs();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+    if (getNumOverlappingPairs() < before) {
+        auto forget = [this](btBroadphaseProxy* self, btBroadphaseProxy* other) {
+            auto it = partners_.find(self);
+            if (it == partners_.end()) {
+                return;
+            }
+            std::vector<btBroadphaseProxy*>& list = it->second;
+            auto at = std::find(list.begin(), list.end(), other);
+            if (at != list.end()) {
+                *at = list.back();
+                list.pop_back();
+            }
+            if (list.empty()) {
+                partners_.erase(it);
+            }
+        };
+        forget(p0, p1);
+        forget(p1, p0);
+    }
+    return data;
+}
+
+void IndexedPairCache::PairsInOrder(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out) {
+    out.clear();
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) {
+        return;
+    }
+    for (btBroadphaseProxy* other : it->second) {
+        if (btBroadphasePair* pair = findPair(proxy, other)) {
+            out.push_back(pair);
+        }
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                             btDispatcher* dispatcher) {
+    // Bullet walks the array from the front, and a removal moves the last
+    // pair into the hole: the next to go is always the one nearest the front.
+    PairsInOrder(proxy, scratch_);
+    if (scratch_.empty()) {
+        return;
+    }
+    btBroadphasePair* base = getOverlappingPairArrayPtr();
+    slots_.clear();
+    for (btBroadphasePair* pair : scratch_) {
+        slots_.push_back(static_cast<int>(pair - base));
+    }
+    // Slots in descending order, so the front is at the back.
+    std::reverse(slots_.begin(), slots_.end());
+    while (!slots_.empty()) {
+        int slot = slots_.back();
+        slots_.pop_back();
+        int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArray()[slot];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (!slots_.empty() && slots_.front() == last && slot != last) {
+            // The last pair, one of ours, now sits in the hole.
+            slots_.erase(slots_.begin());
+            slots_.push_back(slot);
+        }
+    }
+}
+
+void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    PairsInOrder(proxy, scratch_);
+    for (btBroadphasePair* pair : scratch_) {
+        cleanOverlappingPair(*pair, dispatcher);
+    }
+}
+
 }  // namespace bullet
 
 PhysicsWorld::BulletWorld::BulletWorld(const Vector3& gravity) {

@@ -4,6 +4,8 @@
 // objects to ours. Only the physics sources include this (and with it Bullet).
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsProxy.h"
@@ -57,6 +59,27 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's pair cache, which also knows the pairs of each proxy: removing an
+// object visits its own pairs instead of every pair in the world. Pairs are
+// removed and cleaned in the order of the cache's array, as Bullet does.
+class IndexedPairCache : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+  private:
+    // The proxy's pairs, by their place in the pair array.
+    void PairsInOrder(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out);
+
+    std::unordered_map<btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    std::vector<btBroadphasePair*> scratch_;
+    std::vector<int> slots_;
+};
+
 }  // namespace bullet
 
 struct PhysicsWorld::BulletWorld {
@@ -66,7 +89,8 @@ struct PhysicsWorld::BulletWorld {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    bullet::IndexedPairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     bullet::PairFilter filter;
