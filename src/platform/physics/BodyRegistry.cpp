@@ -32,12 +32,15 @@ void PhysicsWorld::BodyRegistry::AddCollider(Collider& c) {
         return;
     }
     c.world_ = &world_;
-    Attach(c);
+    AttachLater(c);
 }
 
 bool PhysicsWorld::BodyRegistry::RemoveCollider(Collider& c) {
     if (c.world_ != &world_) {
         return false;
+    }
+    if (c.waiting_) {
+        StopWaiting(c);
     }
     Detach(c);
     c.world_ = nullptr;
@@ -45,6 +48,9 @@ bool PhysicsWorld::BodyRegistry::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::BodyRegistry::ColliderChanged(Collider& c) {
+    if (c.waiting_) {
+        return;  // built when it is placed
+    }
     Detach(c);
     Attach(c);
 }
@@ -75,6 +81,37 @@ void PhysicsWorld::BodyRegistry::Attach(Collider& c) {
         AttachToBody(c, *body);
     } else {
         MakeStatic(c);
+    }
+}
+
+void PhysicsWorld::BodyRegistry::AttachLater(Collider& c) {
+    if (Rigidbody* body = FindBody(c)) {
+        AttachToBody(c, *body);
+    } else {
+        Wait(c);
+    }
+}
+
+void PhysicsWorld::BodyRegistry::Wait(Collider& c) {
+    c.body_ = nullptr;
+    c.waiting_ = true;
+    waiting_.push_back(&c);
+}
+
+void PhysicsWorld::BodyRegistry::StopWaiting(Collider& c) {
+    c.waiting_ = false;
+    std::erase(waiting_, &c);
+}
+
+void PhysicsWorld::BodyRegistry::PlaceWaiting() {
+    if (waiting_.empty()) {
+        return;
+    }
+    std::vector<Collider*> placing;
+    placing.swap(waiting_);
+    for (Collider* c : placing) {
+        c->waiting_ = false;
+        MakeStatic(*c);
     }
 }
 
@@ -195,7 +232,11 @@ void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
     };
     visit(b.gameObject(), true);
     for (Collider* c : claimed) {
-        Detach(*c);
+        if (c->waiting_) {
+            StopWaiting(*c);
+        } else {
+            Detach(*c);
+        }
         AttachToBody(*c, b);
     }
     RebuildShape(b);
@@ -217,7 +258,7 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     std::vector<Collider*> colliders = b.colliders_;
     for (Collider* c : colliders) {
         Detach(*c);
-        Attach(*c);
+        AttachLater(*c);
     }
     b.body_->setCollisionShape(&bullet_.empty);
     b.compound_.reset();
@@ -457,6 +498,11 @@ void PhysicsWorld::BodyRegistry::ReleaseAll() {
     for (Collider* c : statics_) {
         release(c);
     }
+    for (Collider* c : waiting_) {
+        c->waiting_ = false;
+        c->world_ = nullptr;
+    }
+    waiting_.clear();
 }
 
 }  // namespace kivo

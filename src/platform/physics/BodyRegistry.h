@@ -12,7 +12,11 @@ namespace kivo {
 //
 // A body's non-trigger colliders make its shape (one shape as it is, several
 // in a compound); each trigger on a body is an object of its own that moves
-// with it; a collider without a body is a static object.
+// with it; a collider without a body is a static object. A collider left
+// without a body waits until the world is next read (the step, a ray, a
+// count) before it becomes static, so that one whose body comes later (a body
+// enabled after its colliders) or that goes with its body (a destroyed
+// hierarchy) never enters the world as static on the way.
 class PhysicsWorld::BodyRegistry {
   public:
     BodyRegistry(PhysicsWorld& world, BulletWorld& bullet, SleepTracker& sleep,
@@ -38,6 +42,9 @@ class PhysicsWorld::BodyRegistry {
     void PlaceTriggers(Rigidbody& b);
     void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
 
+    // Colliders waiting to become static become static.
+    void PlaceWaiting();
+
     // The world goes away: every body and collider is left without a world.
     void ReleaseAll();
 
@@ -48,8 +55,12 @@ class PhysicsWorld::BodyRegistry {
   private:
     Rigidbody* FindBody(const Collider& c) const;
     void Attach(Collider& c);
+    // Attach, or wait to become static.
+    void AttachLater(Collider& c);
     void Detach(Collider& c);
     void MakeStatic(Collider& c);
+    void Wait(Collider& c);
+    void StopWaiting(Collider& c);
     void AttachToBody(Collider& c, Rigidbody& body);
     void UpdateColliderProxy(Collider& c);
     void EnterWorld(Rigidbody& b);
@@ -61,6 +72,7 @@ class PhysicsWorld::BodyRegistry {
     SleepTracker& sleep_;
     JointRegistry& joints_;
     std::vector<Collider*> statics_;      // colliders without a body
+    std::vector<Collider*> waiting_;      // colliders without a body, not yet static
     std::vector<Rigidbody*> bodies_;      // enabled bodies
     std::vector<Rigidbody*> liveBodies_;  // bodies in the simulation, parents first
 };

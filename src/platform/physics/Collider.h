@@ -75,6 +75,7 @@ class Collider : public Component {
     uint32_t id_;
     Vector3 center_{0, 0, 0};
     bool isTrigger_ = false;
+    bool waiting_ = false;  // in the world, to become static at the next read
 };
 
 }  // namespace kivo

@@ -41,6 +41,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::FixedStep(float dt) {
+    parts_->bodies.PlaceWaiting();
     parts_->step.BeforeStep(dt);
     parts_->bullet.world.stepSimulation(dt, 0);
     parts_->step.AfterStep();
@@ -70,6 +71,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
         layerCollides[layer2] |= bit1;
     }
     // Existing pairs of those layers are made again under the new rule.
+    parts_->bodies.PlaceWaiting();
     btDiscreteDynamicsWorld& world = parts_->bullet.world;
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
@@ -90,23 +92,28 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit* hit,
                            QueryTriggerInteraction triggers) const {
+    parts_->bodies.PlaceWaiting();
     return parts_->rays.Closest(ray, maxDistance, layerMask, hit, triggers);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                                  QueryTriggerInteraction triggers) const {
+    parts_->bodies.PlaceWaiting();
     return parts_->rays.All(ray, maxDistance, layerMask, triggers);
 }
 
 int PhysicsWorld::simulatedBodyCount() const {
+    parts_->bodies.PlaceWaiting();
     return static_cast<int>(parts_->bodies.liveBodies().size());
 }
 
 int PhysicsWorld::staticColliderCount() const {
+    parts_->bodies.PlaceWaiting();
     return static_cast<int>(parts_->bodies.statics().size());
 }
 
 int PhysicsWorld::collisionObjectCount() const {
+    parts_->bodies.PlaceWaiting();
     return parts_->bullet.world.getNumCollisionObjects();
 }
 
