@@ -437,7 +437,9 @@ void PhysicsWorld::BodyRegistry::ApplyFactors(Rigidbody& b) {
 void PhysicsWorld::BodyRegistry::PlaceTriggers(Rigidbody& b) {
     const btTransform& pose = b.body_->getWorldTransform();
     // The triggers of a sleeping body sleep with it.
-    int state = b.IsSleeping() ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    bool asleep = SleepTracker::Asleep(b);
+    b.triggersAsleep_ = asleep;
+    int state = asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
     for (Collider* c : b.colliders_) {
         if (c->isTrigger_ && c->object_) {
             c->object_->setWorldTransform(pose * ToBt(c->localPosition_, c->localRotation_));
@@ -452,6 +454,7 @@ void PhysicsWorld::BodyRegistry::Teleport(Rigidbody& b, const Vector3& position,
                                           const Quaternion& rotation) {
     btRigidBody& rb = *b.body_;
     sleep_.WakeAround(rb);
+    sleep_.Moved(b);
     btTransform pose = ToBt(position, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);

@@ -219,7 +219,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 bool Rigidbody::IsSleeping() const {
-    return inWorld_ && !isKinematic_ && body_->getActivationState() == ISLAND_SLEEPING;
+    return inWorld_ && body_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::WakeUp() {

@@ -104,7 +104,8 @@ class Rigidbody : public Component {
 
     // A resting non-kinematic body falls asleep: it stays put, untouched by
     // the solver, until something moves or pushes it (every call here that
-    // changes its motion or pose wakes it).
+    // changes its motion or pose wakes it). A kinematic body left still for
+    // two seconds sleeps too, until it is moved.
     bool IsSleeping() const;
     void WakeUp();
     // Stops the body where it is until it is woken.
@@ -145,6 +146,7 @@ class Rigidbody : public Component {
     bool inWorld_ = false;
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
+    bool triggersAsleep_ = false;  // its triggers were last placed asleep
 };
 
 }  // namespace kivo

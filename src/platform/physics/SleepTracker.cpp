@@ -33,7 +33,7 @@ struct SleeperCallback : btBroadphaseAabbCallback {
 
 void PhysicsWorld::SleepTracker::Prepare(Rigidbody& b) const {
     btRigidBody& rb = *b.body_;
-    rb.forceActivationState(b.isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
     rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
 }
@@ -42,6 +42,16 @@ void PhysicsWorld::SleepTracker::Wake(Rigidbody& b) const {
     if (b.inWorld_ && !b.isKinematic_) {
         b.body_->activate(true);
     }
+}
+
+void PhysicsWorld::SleepTracker::Moved(Rigidbody& b) const {
+    if (b.inWorld_ && b.isKinematic_) {
+        b.body_->activate(true);
+    }
+}
+
+bool PhysicsWorld::SleepTracker::Asleep(const Rigidbody& b) {
+    return b.inWorld_ && b.body_->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object) const {

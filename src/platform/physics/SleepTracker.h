@@ -9,15 +9,20 @@ namespace kivo {
 // Sleep in a PhysicsWorld. A non-kinematic body slower than the sleep speeds
 // for two seconds falls asleep; Bullet leaves a pair of sleeping or static
 // objects alone, so whatever moves, appears or vanishes next to a sleeper
-// must wake it through WakeAround.
+// must wake it through WakeAround. A kinematic body left where it is for two
+// seconds falls asleep too (it no longer costs the broadphase anything and
+// wakes nothing it touches); any move wakes it again.
 class PhysicsWorld::SleepTracker {
   public:
     explicit SleepTracker(BulletWorld& bullet) : bullet_(bullet) {}
 
-    // Sets up a body entering the world: awake, and never asleep when
-    // kinematic, so that it wakes what it pushes.
+    // Sets up a body entering the world: awake.
     void Prepare(Rigidbody& b) const;
     void Wake(Rigidbody& b) const;
+    // The body was moved (by code, a pending move or a child collider): a
+    // kinematic one stays awake for two more seconds.
+    void Moved(Rigidbody& b) const;
+    static bool Asleep(const Rigidbody& b);
     // Wakes the sleeping bodies whose boxes overlap the object's box in the broadphase.
     void WakeAround(const btCollisionObject& object) const {
         if (anyAsleep_) {

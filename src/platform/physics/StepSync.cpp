@@ -55,6 +55,7 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
         Vector3 p = t.position();
         Quaternion r = t.rotation();
         bool movedByCode = !SamePose(p, r, b->lastPosition_, b->lastRotation_);
+        bool moved = movedByCode;
         if (movedByCode) {
             sleep_.WakeAround(rb);
         }
@@ -66,6 +67,7 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
             b->hasMovePosition_ = b->hasMoveRotation_ = false;
             if (!movedByCode && !SamePose(toP, toR, fromP, fromR)) {
                 sleep_.WakeAround(rb);
+                moved = true;
             }
             if (b->isKinematic_) {
                 // The step derives the velocity from the previous pose to this one.
@@ -126,11 +128,18 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
                     c->localPosition_ = lp;
                     c->localRotation_ = lr;
                     sleep_.WakeAround(rb);
+                    moved = true;
                     compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lr));
                 }
             }
         }
-        bodies_.PlaceTriggers(*b);
+        if (moved) {
+            sleep_.Moved(*b);
+        }
+        // The triggers of a body asleep where it was stay where they are.
+        if (moved || !b->triggersAsleep_ || !SleepTracker::Asleep(*b)) {
+            bodies_.PlaceTriggers(*b);
+        }
     }
     for (Rigidbody* b : changedBodies_) {
         bodies_.RefreshBody(*b);

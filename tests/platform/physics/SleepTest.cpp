@@ -33,16 +33,58 @@ TEST_F(SleepTest, ACrateRestingOnATableFallsAsleepAndStaysPut) {
     EXPECT_EQ(crate.transform().position(), at);
 }
 
-TEST_F(SleepTest, AFallingOrKinematicBodyDoesNotSleep) {
+TEST_F(SleepTest, AFallingOrMovingKinematicBodyDoesNotSleepAStillKinematicOneDoes) {
     Table();
     Rigidbody& crate = RestingCrate();
     Rigidbody& falling = Capsule("Falling", Vector3(5, 200, 0));
     Rigidbody& pusher = Capsule("Pusher", Vector3(-5, 1, 0));
     pusher.SetIsKinematic(true);
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 0.05f);
+    Rigidbody& post = Capsule("Post", Vector3(-10, 1, 0));
+    post.SetIsKinematic(true);
     RunSeconds(3);
     EXPECT_TRUE(crate.IsSleeping());
     EXPECT_FALSE(falling.IsSleeping());
     EXPECT_FALSE(pusher.IsSleeping());
+    EXPECT_TRUE(post.IsSleeping());
+}
+
+// A jewel: a still kinematic body with a volume on a child object.
+TEST_F(SleepTest, TheVolumeOfASleepingKinematicBodySeesVisitorsAndMovesWithItWhenWoken) {
+    Table();
+    GameObject& jewel = scene.CreateGameObject("Jewel");
+    jewel.transform().SetPosition(Vector3(0, 1, 0));
+    auto& body = jewel.AddComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    auto& volume = jewel.CreateChild("View").AddComponent<BoxCollider>();
+    volume.SetIsTrigger(true);
+    auto& log = jewel.AddComponent<ContactLog>();
+    Rigidbody& waiting = Capsule("Waiting", Vector3(0, 1, 6));
+    waiting.SetIsKinematic(true);
+    RunSeconds(3);
+    ASSERT_TRUE(body.IsSleeping());
+    ASSERT_TRUE(waiting.IsSleeping());
+
+    Rigidbody& visitor = Capsule("Visitor", Vector3(-4, 1, 0));
+    visitor.SetIsKinematic(true);
+    visitor.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(4, 0, 0);
+    RunSeconds(2.5f);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Visitor", "exit:Visitor"}));
+    EXPECT_TRUE(body.IsSleeping());
+
+    body.MovePosition(Vector3(0, 1, 6));  // onto the sleeping capsule
+    engine.RunFrames(2);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"enter:Visitor", "exit:Visitor", "enter:Waiting"}));
+    RunSeconds(3);
+    ASSERT_TRUE(body.IsSleeping());
+    jewel.transform().SetPosition(Vector3(0, 1, 12));  // moved by code: away again
+    engine.RunFrames(2);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter:Visitor", "exit:Visitor",
+                                                    "enter:Waiting", "exit:Waiting"}));
 }
 
 struct Waker {
