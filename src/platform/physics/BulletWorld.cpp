@@ -116,6 +116,23 @@ void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatche
     }
 }
 
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Dispatcher::NearCallback);
+}
+
+void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                              const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (dispatcher.needsCollision(a, b)) {
+        static_cast<Dispatcher&>(dispatcher).triggerPairs_.push_back({a, b});
+    }
+}
+
 }  // namespace bullet
 
 PhysicsWorld::BulletWorld::BulletWorld(const Vector3& gravity) {

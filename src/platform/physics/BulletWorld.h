@@ -80,6 +80,29 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
     std::vector<int> slots_;
 };
 
+// The dispatcher, which leaves pairs with a trigger out of the narrowphase:
+// they need no contact points, only whether the shapes meet, and the contact
+// tracker tests that itself on the pairs kept here.
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+
+    struct TriggerPair {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+    };
+    // The trigger pairs of the last step that Bullet would have tested
+    // (at least one side awake).
+    const std::vector<TriggerPair>& triggerPairs() const { return triggerPairs_; }
+    void ForgetTriggerPairs() { triggerPairs_.clear(); }
+
+  private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+
+    std::vector<TriggerPair> triggerPairs_;
+};
+
 }  // namespace bullet
 
 struct PhysicsWorld::BulletWorld {
@@ -88,7 +111,7 @@ struct PhysicsWorld::BulletWorld {
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    bullet::Dispatcher dispatcher{&config};
     bullet::IndexedPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;

@@ -5,6 +5,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Overlap.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SleepTracker.h"
 
@@ -57,11 +58,53 @@ void PhysicsWorld::ContactTracker::CollectTouches() {
             touches_.push_back({key, a, b, i, a->isTrigger_ || b->isTrigger_, aIsBody0});
         }
     }
+    for (const bullet::Dispatcher::TriggerPair& pair : bullet_.dispatcher.triggerPairs()) {
+        CollectOverlaps(*pair.a, *pair.b);
+    }
     std::sort(touches_.begin(), touches_.end(),
               [](const Touch& x, const Touch& y) { return x.key < y.key; });
     touches_.erase(std::unique(touches_.begin(), touches_.end(),
                                [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                    touches_.end());
+}
+
+namespace {
+
+// Calls f(collider, shape, pose) for each collider of a collision object: a
+// collider's own object, or a body's shape of one collider or a compound of
+// several (child i is the body's collider i).
+template <class F>
+void ForEachPart(const btCollisionObject& o, F&& f) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        if (Collider* c = ColliderOf(&o, 0)) {
+            f(c, *shape, o.getWorldTransform());
+        }
+        return;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        if (Collider* c = ColliderOf(&o, i)) {
+            f(c, *compound->getChildShape(i),
+              o.getWorldTransform() * compound->getChildTransform(i));
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::ContactTracker::CollectOverlaps(const btCollisionObject& oa,
+                                                   const btCollisionObject& ob) {
+    ForEachPart(oa, [&](Collider* a, const btCollisionShape& sa, const btTransform& ta) {
+        ForEachPart(ob, [&](Collider* b, const btCollisionShape& sb, const btTransform& tb) {
+            if (a == b || !bullet::ShapesMeet(sa, ta, sb, tb, kContactMargin)) {
+                return;
+            }
+            uint64_t key = KeyOf(a->id_, b->id_);
+            bool aFirst = a->id_ < b->id_;
+            touches_.push_back({key, aFirst ? a : b, aFirst ? b : a, -1, true, true});
+        });
+    });
 }
 
 void PhysicsWorld::ContactTracker::DiffPairs() {

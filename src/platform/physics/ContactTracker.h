@@ -7,6 +7,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 
+class btCollisionObject;
+
 namespace kivo {
 
 // The touching pairs of a PhysicsWorld and their events. After each step the
@@ -61,6 +63,8 @@ class PhysicsWorld::ContactTracker {
     };
 
     void CollectTouches();
+    // The trigger pair of two collision objects: which of their colliders meet.
+    void CollectOverlaps(const btCollisionObject& a, const btCollisionObject& b);
     void DiffPairs();
     void Deliver();
     void DeliverEnter(Event& e, bool toA);

@@ -43,6 +43,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::FixedStep(float dt) {
     parts_->bodies.PlaceWaiting();
     parts_->step.BeforeStep(dt);
+    parts_->bullet.dispatcher.ForgetTriggerPairs();
     parts_->bullet.world.stepSimulation(dt, 0);
     parts_->step.AfterStep();
     parts_->contacts.Update();

@@ -98,6 +98,107 @@ TEST_F(ContactEventTest, TriggersDoNotMeetStaticColliders) {
     EXPECT_EQ(world.touchingPairCount(), 0);
 }
 
+// A still volume and a kinematic body placed beside it, `gap` apart at
+// their nearest points: surfaces within the contact margin count as overlapping.
+struct OverlapCase {
+    const char* name;
+    bool volumeIsCapsule;  // else a 2 x 2 x 2 box (volume capsules: radius 0.5, height 2)
+    Vector3 volumeEuler;
+    bool bodyIsCapsule;  // else a 2 x 2 x 2 box
+    int capsuleDirection;
+    Vector3 bodyEuler;
+    Vector3 direction;  // from the volume's centre towards the body's
+    float centreDistanceAtContact;
+    float gap;
+    bool overlaps;
+};
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TriggerOverlapTest : public testing::PhysicsScene,
+                           public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(TriggerOverlapTest, ShapesWithinTheMarginOverlap) {
+    const OverlapCase& c = GetParam();
+    GameObject& volume = scene.CreateGameObject("Volume");
+    volume.transform().SetEulerAngles(c.volumeEuler);
+    if (c.volumeIsCapsule) {
+        volume.AddComponent<CapsuleCollider>().SetIsTrigger(true);
+    } else {
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.SetSize(Vector3(2));
+        box.SetIsTrigger(true);
+    }
+    auto& log = volume.AddComponent<ContactLog>();
+    GameObject& o = scene.CreateGameObject("Body");
+    o.transform().SetPosition(glm::normalize(c.direction) * (c.centreDistanceAtContact + c.gap));
+    o.transform().SetEulerAngles(c.bodyEuler);
+    o.AddComponent<Rigidbody>().SetIsKinematic(true);
+    if (c.bodyIsCapsule) {
+        o.AddComponent<CapsuleCollider>().SetDirection(c.capsuleDirection);
+    } else {
+        o.AddComponent<BoxCollider>().SetSize(Vector3(2));
+    }
+    engine.RunFrames(2);
+    EXPECT_EQ(log.Count("enter:Body"), c.overlaps ? 1 : 0);
+}
+
+const float kRoot2 = std::sqrt(2.0f);
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriggerOverlapTest,
+    ::testing::Values(
+        OverlapCase{"CapsuleBesideABox", false, {}, true, 1, {}, {1, 0, 0}, 1.5f, 0.01f, true},
+        OverlapCase{"CapsuleClearOfABox", false, {}, true, 1, {}, {1, 0, 0}, 1.5f, 0.05f, false},
+        OverlapCase{"CapsuleCapOnABox", false, {}, true, 1, {}, {0, 1, 0}, 2, 0.01f, true},
+        OverlapCase{"CapsuleCapAboveABox", false, {}, true, 1, {}, {0, 1, 0}, 2, 0.05f, false},
+        OverlapCase{"LyingCapsuleOnABox", false, {}, true, 0, {}, {0, 1, 0}, 1.5f, 0.01f, true},
+        OverlapCase{"CapsuleInsideABox", false, {}, true, 1, {}, {0, 1, 0}, 0.2f, -1, true},
+        OverlapCase{"TurnedBoxCornerAtAFace",
+                    false,
+                    {},
+                    false,
+                    0,
+                    {0, 45, 0},
+                    {1, 0, 0},
+                    1 + kRoot2,
+                    0.01f,
+                    true},
+        OverlapCase{"TurnedBoxCornerOffAFace",
+                    false,
+                    {},
+                    false,
+                    0,
+                    {0, 45, 0},
+                    {1, 0, 0},
+                    1 + kRoot2,
+                    0.05f,
+                    false},
+        // Edges crossing at right angles: only an edge-by-edge axis separates them.
+        OverlapCase{"CrossedEdgesTouching",
+                    false,
+                    {0, 0, 45},
+                    false,
+                    0,
+                    {45, 0, 0},
+                    {0, 1, 0},
+                    2 * kRoot2,
+                    0.01f,
+                    true},
+        OverlapCase{"CrossedEdgesApart",
+                    false,
+                    {0, 0, 45},
+                    false,
+                    0,
+                    {45, 0, 0},
+                    {0, 1, 0},
+                    2 * kRoot2,
+                    0.05f,
+                    false},
+        OverlapCase{"CrossedCapsulesTouching", true, {}, true, 0, {}, {0, 0, 1}, 1, 0.01f, true},
+        OverlapCase{"CrossedCapsulesApart", true, {}, true, 0, {}, {0, 0, 1}, 1, 0.05f, false}),
+    testing::CaseName());
+
 // How a body inside a trigger volume can leave the world.
 KIVO_ENUM(Removal, DestroyObject, HideObject, DisableCollider, DestroyCollider, StopDetecting)
 void PrintTo(Removal r, std::ostream* os) {
