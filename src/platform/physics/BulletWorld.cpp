@@ -142,6 +142,9 @@ PhysicsWorld::BulletWorld::BulletWorld(const Vector3& gravity) {
     world.setGravity(bullet::ToBt(gravity));
     // Static objects are re-boxed only when they move.
     world.setForceUpdateAllAabbs(false);
+    // A moving object's broadphase box reaches half its size ahead, so it is
+    // re-inserted and collided with the trees every few steps, not every step.
+    broadphase.setVelocityPrediction(1);
     // Overlaps are removed by position correction alone (split impulse), fast
     // enough that a body moved into a wall every step is held at its surface.
     // Correcting every overlap this way (not only deep ones) also keeps a
