@@ -26,7 +26,7 @@ struct DataFolderSources {
     // The platform's own folder for the game (SDL's preferred path): a phone's
     // app storage; on Linux the folder the two rules above give. Ignored
     // unless absolute.
-    std::optional<std::string> platform;
+    std::optional<std::string> platform = std::nullopt;
 };
 
 class DataFolder {
