@@ -7,10 +7,22 @@
 #include "characters/Character.h"
 #include "match/GameManager.h"
 #include "match/RespawnablesManager.h"
+#include "platform/object/Scene.h"
+#include "screens/UIController.h"
 
 namespace kivo {
 
+void RaceHud::Start() {
+    ui_ = scene().FindObjectOfType<UIController>(true);
+}
+
 void RaceHud::LateUpdate() {
+    const bool covered = ui_ && ui_->IsRaceCovered();
+    for (const Ref<GameObject>& badge : badges) {
+        if (GameObject* b = badge.get(); b && b->activeSelf() == covered) {
+            b->SetActive(!covered);
+        }
+    }
     GameManager* manager = GameManager::Instance();
     if (!manager) {
         return;

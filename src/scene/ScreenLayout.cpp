@@ -390,6 +390,7 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     Badge(scene, level, 62);
     Localized(scene, level, "hud_level", kLeft, {150, 60}, {95, 0}, 44, kMutedInk);
     hud.levelText = &Label(scene, level, "Number", kRight, {110, 110}, {-70, 0}, 76);
+    hud.badges = {&coins, &place, &level};
 
     GameObject& respawn = Pinned(scene, gameScreen, "Respawn", kCentre, {600, 340}, {0, 330});
     Fill(respawn, kInk.WithAlpha(0.85f), 64);

@@ -10,6 +10,7 @@
 #include "match/GameSceneFixture.h"
 #include "match/RespawnablesManager.h"
 #include "platform/object/Scene.h"
+#include "screens/UIController.h"
 
 namespace kivo::testing {
 namespace {
@@ -35,6 +36,27 @@ TEST_F(RaceHudTest, TheBadgesShowTheCoinsAndTheLevel) {
     EXPECT_EQ(hud().coinsText->text, std::to_string(manager().Coins()));
     EXPECT_GT(manager().Coins(), 41);
     EXPECT_EQ(hud().levelText->text, std::to_string(manager().GetCurrentLevel()));
+}
+
+// The result screen brings its own coin counter where the badges are.
+TEST_F(RaceHudTest, TheBadgesGiveWayToTheResultScreen) {
+    auto* ui = scene().FindObjectOfType<UIController>(true);
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(hud().badges.size(), 3u);
+    const auto shown = [&] {
+        int n = 0;
+        for (const auto& badge : hud().badges) {
+            n += badge->activeInHierarchy();
+        }
+        return n;
+    };
+    EXPECT_EQ(shown(), 3);
+    ui->resultScreenRef->SetActive(true);
+    engine().RunFrames(1);
+    EXPECT_EQ(shown(), 0);
+    ui->resultScreenRef->SetActive(false);
+    engine().RunFrames(1);
+    EXPECT_EQ(shown(), 3);
 }
 
 // Frame by frame through a death: the panel is up exactly while the runner
