@@ -263,6 +263,7 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     b.body_->setCollisionShape(&bullet_.empty);
     b.compound_.reset();
     b.shapeColliders_.clear();
+    b.hasShapeOffset_ = false;
 }
 
 void PhysicsWorld::BodyRegistry::RefreshBody(Rigidbody& b) {
@@ -282,7 +283,7 @@ void PhysicsWorld::BodyRegistry::EnterWorld(Rigidbody& b) {
     b.lastRotation_ = t.rotation();
     b.simPosition_ = b.lastPosition_;
     b.simRotation_ = b.lastRotation_;
-    btTransform pose = ToBt(b.lastPosition_, b.lastRotation_);
+    btTransform pose = b.SimPose(b.lastPosition_, b.lastRotation_);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
@@ -345,6 +346,7 @@ void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b) {
 void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
     btRigidBody& rb = *b.body_;
     bool wasIn = b.inWorld_;
+    btTransform bodyPose = b.BodyPose(rb.getWorldTransform());
     if (wasIn) {
         sleep_.WakeAround(rb);
         bullet_.world.removeRigidBody(&rb);
@@ -355,11 +357,22 @@ void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
             b.shapeColliders_.push_back(c);
         }
     }
+    bool hadOffset = b.hasShapeOffset_;
+    Vector3 oldOffsetPosition = b.shapeOffsetPosition_;
+    Quaternion oldOffsetRotation = b.shapeOffsetRotation_;
+    b.hasShapeOffset_ = false;
+    b.shapeBuiltTurnFree_ = !HasFlag(b.constraints_, RigidbodyConstraints::FreezeRotation);
     std::unique_ptr<btCollisionShape> compound;
     btCollisionShape* shape = &bullet_.empty;
-    if (b.shapeColliders_.size() == 1 &&
-        IsIdentity(b.shapeColliders_[0]->localPosition_, b.shapeColliders_[0]->localRotation_)) {
-        shape = b.shapeColliders_[0]->shape_.get();
+    Collider* only = b.shapeColliders_.size() == 1 ? b.shapeColliders_[0] : nullptr;
+    if (only && IsIdentity(only->localPosition_, only->localRotation_)) {
+        shape = only->shape_.get();
+    } else if (only && !b.shapeBuiltTurnFree_ && &only->gameObject() == &b.gameObject()) {
+        // Off the origin but fixed to it: the simulated pose carries the offset.
+        shape = only->shape_.get();
+        b.hasShapeOffset_ = true;
+        b.shapeOffsetPosition_ = only->localPosition_;
+        b.shapeOffsetRotation_ = only->localRotation_;
     } else if (!b.shapeColliders_.empty()) {
         auto c =
             std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeColliders_.size()));
@@ -372,10 +385,22 @@ void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
     }
     rb.setCollisionShape(shape);
     b.compound_ = std::move(compound);
+    bool offsetChanged = hadOffset != b.hasShapeOffset_ ||
+                         (b.hasShapeOffset_ && (oldOffsetPosition != b.shapeOffsetPosition_ ||
+                                                oldOffsetRotation != b.shapeOffsetRotation_));
+    if (offsetChanged) {
+        btTransform pose = bodyPose * b.ShapeOffset();
+        rb.setWorldTransform(pose);
+        rb.setInterpolationWorldTransform(pose);
+    }
     ApplyMassAndFlags(b);
     if (wasIn) {
         bullet_.world.addRigidBody(&rb, GroupOf(b.proxy_.layer), MaskOf(b.detectCollisions_));
         ApplyGravity(b);
+        if (offsetChanged) {
+            // Joint frames are held in the simulated body's frame.
+            joints_.RefreshJointsOf(b);
+        }
     }
 }
 
@@ -432,10 +457,13 @@ void PhysicsWorld::BodyRegistry::ApplyFactors(Rigidbody& b) {
         btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
     b.body_->setAngularFactor(
         btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+    if (b.shapeBuiltTurnFree_ != !HasFlag(b.constraints_, RC::FreezeRotation)) {
+        RebuildShape(b);
+    }
 }
 
 void PhysicsWorld::BodyRegistry::PlaceTriggers(Rigidbody& b) {
-    const btTransform& pose = b.body_->getWorldTransform();
+    btTransform pose = b.BodyPose(b.body_->getWorldTransform());
     // The triggers of a sleeping body sleep with it.
     bool asleep = SleepTracker::Asleep(b);
     b.triggersAsleep_ = asleep;
@@ -455,7 +483,7 @@ void PhysicsWorld::BodyRegistry::Teleport(Rigidbody& b, const Vector3& position,
     btRigidBody& rb = *b.body_;
     sleep_.WakeAround(rb);
     sleep_.Moved(b);
-    btTransform pose = ToBt(position, rotation);
+    btTransform pose = b.SimPose(position, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     Transform& t = b.transform();
@@ -495,6 +523,7 @@ void PhysicsWorld::BodyRegistry::ReleaseAll() {
         b->shapeColliders_.clear();
         b->body_->setCollisionShape(nullptr);
         b->compound_.reset();
+        b->hasShapeOffset_ = false;
         b->inWorld_ = false;
         b->world_ = nullptr;
     }

@@ -92,8 +92,13 @@ void PhysicsWorld::JointRegistry::Refresh(Joint& j) {
         return;
     }
     btRigidBody& rbB = b ? *b->body_ : btTypedConstraint::getFixedBody();
-    j.constraint_ = j.MakeConstraint(*a->body_, rbB, ToBt(j.framePositionA_, j.frameRotationA_),
-                                     ToBt(j.framePositionB_, j.frameRotationB_));
+    // The frames are held against the bodies' poses; Bullet's are the shapes'.
+    btTransform frameA = a->ShapeOffset().inverse() * ToBt(j.framePositionA_, j.frameRotationA_);
+    btTransform frameB = ToBt(j.framePositionB_, j.frameRotationB_);
+    if (b) {
+        frameB = b->ShapeOffset().inverse() * frameB;
+    }
+    j.constraint_ = j.MakeConstraint(*a->body_, rbB, frameA, frameB);
     bullet_.world.addConstraint(j.constraint_.get(), !j.enableCollision_);
     j.active_ = true;
     Wake(j);

@@ -127,14 +127,30 @@ bool Rigidbody::FollowsTransform() const {
     return t.position() != lastPosition_ || t.rotation() != lastRotation_;
 }
 
+btTransform Rigidbody::ShapeOffset() const {
+    if (!hasShapeOffset_) {
+        return btTransform::getIdentity();
+    }
+    return ToBt(shapeOffsetPosition_, shapeOffsetRotation_);
+}
+
+btTransform Rigidbody::SimPose(const Vector3& position, const Quaternion& rotation) const {
+    btTransform pose = ToBt(position, rotation);
+    return hasShapeOffset_ ? pose * ShapeOffset() : pose;
+}
+
+btTransform Rigidbody::BodyPose(const btTransform& sim) const {
+    return hasShapeOffset_ ? sim * ShapeOffset().inverse() : sim;
+}
+
 Vector3 Rigidbody::position() const {
     return FollowsTransform() ? transform().position()
-                              : ToGlm(body_->getWorldTransform().getOrigin());
+                              : ToGlm(BodyPose(body_->getWorldTransform()).getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
     return FollowsTransform() ? transform().rotation()
-                              : ToGlm(body_->getWorldTransform().getRotation());
+                              : ToGlm(BodyPose(body_->getWorldTransform()).getRotation());
 }
 
 void Rigidbody::SetPosition(const Vector3& value) {

@@ -9,6 +9,7 @@
 
 class btCollisionShape;
 class btRigidBody;
+class btTransform;
 
 namespace kivo {
 
@@ -119,12 +120,25 @@ class Rigidbody : public Component {
 
     // The pose is read from the transform: not simulated, or moved by code since the last sync.
     bool FollowsTransform() const;
+    // The simulated pose is the shape's: the body's pose with the shape offset.
+    btTransform SimPose(const Vector3& position, const Quaternion& rotation) const;
+    // The body's pose from the simulated one.
+    btTransform BodyPose(const btTransform& sim) const;
+    btTransform ShapeOffset() const;
 
     PhysicsWorld* world_ = nullptr;  // set while enabled in a world
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCollisionShape> compound_;  // when several colliders make the shape
     std::vector<Collider*> colliders_;            // every collider attached
     std::vector<Collider*> shapeColliders_;       // the non-trigger ones, by child index
+    // The pose of a single collider's shape against the body, when it sits off
+    // the body's origin (a runner's capsule around its middle): the simulated
+    // pose carries it, so the body needs no compound shape. Only a body that
+    // cannot turn: one that can keeps turning about its origin, as a compound makes it.
+    Vector3 shapeOffsetPosition_{0, 0, 0};
+    Quaternion shapeOffsetRotation_{1, 0, 0, 0};
+    bool hasShapeOffset_ = false;
+    bool shapeBuiltTurnFree_ = false;  // its shape was made for a body free to turn
     PhysicsProxy proxy_;
     Vector3 lastPosition_{0, 0, 0};  // transform pose the body was last synced with
     Quaternion lastRotation_{1, 0, 0, 0};

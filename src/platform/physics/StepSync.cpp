@@ -60,8 +60,9 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
             sleep_.WakeAround(rb);
         }
         if (b->hasMovePosition_ || b->hasMoveRotation_) {
-            Vector3 fromP = movedByCode ? p : ToGlm(rb.getWorldTransform().getOrigin());
-            Quaternion fromR = movedByCode ? r : ToGlm(rb.getWorldTransform().getRotation());
+            btTransform simulated = b->BodyPose(rb.getWorldTransform());
+            Vector3 fromP = movedByCode ? p : ToGlm(simulated.getOrigin());
+            Quaternion fromR = movedByCode ? r : ToGlm(simulated.getRotation());
             Vector3 toP = b->hasMovePosition_ ? b->movePosition_ : fromP;
             Quaternion toR = b->hasMoveRotation_ ? b->moveRotation_ : fromR;
             b->hasMovePosition_ = b->hasMoveRotation_ = false;
@@ -72,14 +73,14 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
             if (b->isKinematic_) {
                 // The step derives the velocity from the previous pose to this one.
                 if (movedByCode) {
-                    rb.setInterpolationWorldTransform(ToBt(fromP, fromR));
+                    rb.setInterpolationWorldTransform(b->SimPose(fromP, fromR));
                 }
-                rb.setWorldTransform(ToBt(toP, toR));
+                rb.setWorldTransform(b->SimPose(toP, toR));
                 t.SetPositionAndRotation(toP, toR);
                 b->lastPosition_ = t.position();
                 b->lastRotation_ = t.rotation();
             } else {
-                btTransform pose = ToBt(toP, toR);
+                btTransform pose = b->SimPose(toP, toR);
                 rb.setWorldTransform(pose);
                 rb.setInterpolationWorldTransform(pose);
                 if (movedByCode) {
@@ -88,7 +89,7 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
                 }
             }
         } else if (movedByCode) {
-            btTransform pose = ToBt(p, r);
+            btTransform pose = b->SimPose(p, r);
             rb.setWorldTransform(pose);
             rb.setInterpolationWorldTransform(pose);
             b->lastPosition_ = p;
@@ -156,7 +157,7 @@ void PhysicsWorld::StepSync::AfterStep() {
             sleep_.NoteSleeper();
             continue;  // stays where it fell asleep
         }
-        const btTransform& pose = b->body_->getWorldTransform();
+        btTransform pose = b->BodyPose(b->body_->getWorldTransform());
         Vector3 p = ToGlm(pose.getOrigin());
         Quaternion r = ToGlm(pose.getRotation());
         if (SamePose(p, r, b->simPosition_, b->simRotation_) &&

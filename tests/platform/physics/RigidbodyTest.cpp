@@ -1,4 +1,5 @@
 #include "PhysicsScene.h"
+#include "platform/physics/Physics.h"
 #include "support/CaseName.h"
 
 namespace kivo {
@@ -199,6 +200,44 @@ TEST_P(WallTest, RunnerMovedIntoAWallIsPushedBackAndDoesNotTunnel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Thickness, WallTest, ::testing::Values(1.0f, 0.25f));
+
+// A runner's body: upright, its capsule around its middle, a volume at its feet.
+TEST_F(RigidbodyTest, AnOffCentreCapsuleRestsMovesAndCarriesItsVolumeWithTheBody) {
+    Table();
+    BoxCollider& zone = Box("Zone", Vector3(4, 0.25f, 0), Vector3(1, 0.5f, 1), 0, true);
+    auto& zoneLog = zone.gameObject().AddComponent<ContactLog>();
+    GameObject& o = scene.CreateGameObject("Runner");
+    o.transform().SetPosition(Vector3(0, 0.5f, 0));
+    auto& body = o.AddComponent<Rigidbody>();
+    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.SetCenter(Vector3(0, 1, 0));
+    GameObject& feet = o.CreateChild("Feet");
+    feet.transform().SetLocalPosition(Vector3(0, 0.1f, 0));
+    auto& volume = feet.AddComponent<BoxCollider>();
+    volume.SetSize(Vector3(0.4f, 0.2f, 0.4f));
+    volume.SetIsTrigger(true);
+    RunSeconds(1.5f);
+    EXPECT_NEAR(body.position().y, 0, 0.03f) << "the capsule's bottom is the body's origin";
+    EXPECT_NEAR(o.transform().position().y, 0, 0.03f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), -math::kUp, 10, Physics::kAllLayers, &hit));
+    EXPECT_NEAR(hit.point.y, 2, 0.03f);
+
+    body.SetUseGravity(false);
+    body.MovePosition(Vector3(4, 0, 0));
+    engine.RunFrames(2);
+    EXPECT_NEAR(glm::length(body.position() - Vector3(4, 0, 0)), 0, 0.03f);
+    EXPECT_EQ(zoneLog.Count("enter:Feet"), 1);
+    EXPECT_EQ(zoneLog.Count("enter:Runner"), 1);
+
+    // Free to turn, it is still where it was.
+    Vector3 at = body.position();
+    body.SetConstraints(RigidbodyConstraints::None);
+    EXPECT_NEAR(glm::length(body.position() - at), 0, 1e-4f);
+    engine.RunFrames(1);
+    EXPECT_NEAR(glm::length(o.transform().position() - at), 0, 0.03f);
+}
 
 TEST_F(RigidbodyTest, AHardShoveDoesNotCarryABodyThroughAThinWall) {
     Box("Wall", Vector3(0, 0, 5), Vector3(10, 10, 0.2f), kObstacleLayer);
