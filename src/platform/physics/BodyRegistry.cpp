@@ -95,12 +95,23 @@ void PhysicsWorld::BodyRegistry::AttachLater(Collider& c) {
 void PhysicsWorld::BodyRegistry::Wait(Collider& c) {
     c.body_ = nullptr;
     c.waiting_ = true;
+    c.waitingSlot_ = waiting_.size();
     waiting_.push_back(&c);
+    ++waitingCount_;
 }
 
 void PhysicsWorld::BodyRegistry::StopWaiting(Collider& c) {
     c.waiting_ = false;
-    std::erase(waiting_, &c);
+    waiting_[c.waitingSlot_] = nullptr;
+    --waitingCount_;
+    // Without a step in between (a course built and taken down again) the
+    // holes are closed up now and then, in order.
+    if (waitingCount_ * 2 < waiting_.size() && waiting_.size() > 64) {
+        std::erase(waiting_, nullptr);
+        for (size_t i = 0; i < waiting_.size(); ++i) {
+            waiting_[i]->waitingSlot_ = i;
+        }
+    }
 }
 
 void PhysicsWorld::BodyRegistry::PlaceWaiting() {
@@ -109,7 +120,11 @@ void PhysicsWorld::BodyRegistry::PlaceWaiting() {
     }
     std::vector<Collider*> placing;
     placing.swap(waiting_);
+    waitingCount_ = 0;
     for (Collider* c : placing) {
+        if (!c) {
+            continue;
+        }
         c->waiting_ = false;
         MakeStatic(*c);
     }
@@ -531,10 +546,14 @@ void PhysicsWorld::BodyRegistry::ReleaseAll() {
         release(c);
     }
     for (Collider* c : waiting_) {
+        if (!c) {
+            continue;
+        }
         c->waiting_ = false;
         c->world_ = nullptr;
     }
     waiting_.clear();
+    waitingCount_ = 0;
 }
 
 }  // namespace kivo

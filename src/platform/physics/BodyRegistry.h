@@ -72,7 +72,8 @@ class PhysicsWorld::BodyRegistry {
     SleepTracker& sleep_;
     JointRegistry& joints_;
     std::vector<Collider*> statics_;      // colliders without a body
-    std::vector<Collider*> waiting_;      // colliders without a body, not yet static
+    std::vector<Collider*> waiting_;      // colliders without a body, not yet static (or null)
+    size_t waitingCount_ = 0;             // the non-null entries of waiting_
     std::vector<Rigidbody*> bodies_;      // enabled bodies
     std::vector<Rigidbody*> liveBodies_;  // bodies in the simulation, parents first
 };

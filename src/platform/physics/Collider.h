@@ -76,6 +76,7 @@ class Collider : public Component {
     Vector3 center_{0, 0, 0};
     bool isTrigger_ = false;
     bool waiting_ = false;  // in the world, to become static at the next read
+    size_t waitingSlot_ = 0;
 };
 
 }  // namespace kivo
