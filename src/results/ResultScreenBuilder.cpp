@@ -193,25 +193,46 @@ class LocalizedOffer : public Component {
 
 }  // namespace
 
+namespace {
+
+// One item of a level strip or bar, its middle `x` from the parent's.
+LevelItemView& BuildLevelItem(GameObject& parent, float x, float size) {
+    const float k = size / 120.0f;
+    GameObject& item = Pinned(parent, "LevelItem", {0.5f, 0.5f}, {size, size}, {x, 0});
+    LevelItemView& itemView = item.AddComponent<LevelItemView>();
+    itemView.backgroundImage = &Box(item, kTrack, size / 2);
+    GameObject& front = Pinned(item, "Foreground", {0.5f, 0.5f}, {104 * k, 104 * k});
+    itemView.foregroundImage = &Box(front, kGold, 52 * k);
+    GameObject& tick = Pinned(item, "Icon", {0.5f, 0.5f}, {44 * k, 44 * k});
+    itemView.iconImage = &Box(tick, kCard, 22 * k);
+    GameObject& gift = Pinned(item, "Gift", {0.5f, 0.5f}, {64 * k, 64 * k});
+    itemView.giftImage = &Box(gift, kGift, 14 * k);
+    itemView.levelNumberLabel =
+        &Label(Pinned(item, "Number", {0.5f, 0.5f}, {size, size}), "", 52 * k, kInk);
+    return itemView;
+}
+
+}  // namespace
+
 ProgressView& BuildLevelStrip(GameObject& parent, float fromTop) {
     GameObject& strip = Pinned(parent, "LevelStrip", {0.5f, 1}, {900, 160}, {0, -fromTop});
     ProgressView& view = strip.AddComponent<ProgressView>();
     view.progressBar = &ProgressBar(strip, {0.5f, 0.5f}, {750, 24}, {0, 0}, kGold, kTrack);
     for (int i = 0; i < LEVELS_COUNT_IN_SEQUENCE; ++i) {
         const float x = -375.0f + 150.0f * static_cast<float>(i);
-        GameObject& item = Pinned(strip, "LevelItem", {0.5f, 0.5f}, {120, 120}, {x, 0});
-        LevelItemView& itemView = item.AddComponent<LevelItemView>();
-        itemView.backgroundImage = &Box(item, kTrack, 60);
-        GameObject& front = Pinned(item, "Foreground", {0.5f, 0.5f}, {104, 104});
-        itemView.foregroundImage = &Box(front, kGold, 52);
-        GameObject& tick = Pinned(item, "Icon", {0.5f, 0.5f}, {44, 44});
-        itemView.iconImage = &Box(tick, kCard, 22);
-        GameObject& gift = Pinned(item, "Gift", {0.5f, 0.5f}, {64, 64});
-        itemView.giftImage = &Box(gift, kGift, 14);
-        itemView.levelNumberLabel =
-            &Label(Pinned(item, "Number", {0.5f, 0.5f}, {120, 120}), "", 52, kInk);
-        view.levelItemViews.push_back(&itemView);
+        view.levelItemViews.push_back(&BuildLevelItem(strip, x, 120));
     }
+    return view;
+}
+
+LevelProgressView& BuildLevelBar(GameObject& holder) {
+    LevelProgressView& view = holder.AddComponent<LevelProgressView>();
+    const float width = ui::RectOf(holder).sizeDelta.x;
+    const float item = ui::RectOf(holder).sizeDelta.y;
+    view.progressBar =
+        &ProgressBar(holder, {0.5f, 0.5f}, {width - item * 1.5f, 26}, {0, 0}, kGold, kTrack);
+    view.currentLevelView = &BuildLevelItem(holder, -(width - item) / 2, item);
+    view.nextLevelView = &BuildLevelItem(holder, (width - item) / 2, item);
     return view;
 }
 

@@ -391,6 +391,9 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     Localized(scene, level, "hud_level", kLeft, {150, 60}, {95, 0}, 44, kMutedInk);
     hud.levelText = &Label(scene, level, "Number", kRight, {110, 110}, {-70, 0}, 76);
     hud.badges = {&coins, &place, &level};
+    if (Transform* bar = gameScreen.transform().Find("LevelProgress")) {
+        hud.badges.push_back(&bar->gameObject());
+    }
 
     GameObject& respawn = Pinned(scene, gameScreen, "Respawn", kCentre, {600, 340}, {0, 330});
     Fill(respawn, kInk.WithAlpha(0.85f), 64);
@@ -542,7 +545,9 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
     out.canvas = &canvas;
 
     GameObject& gameScreen = Screen(scene, canvas, "GameScreen", false);
-    out.levelProgress = &scene.CreateGameObject("LevelProgress", &gameScreen.transform());
+    // The race bar from this level to the next, under the badges.
+    out.levelProgress = &Pinned(scene, gameScreen, "LevelProgress", kTop, {720, 100}, {0, -330});
+    BuildLevelBar(*out.levelProgress);
     GameObject& mainScreen = Screen(scene, canvas, "MainScreen", true);
     GameObject& devScreen = Screen(scene, canvas, "DevScreen", false);
     GameObject& storeScreen = Screen(scene, canvas, "StoreScreen", false);

@@ -10,6 +10,9 @@
 #include "match/GameSceneFixture.h"
 #include "match/RespawnablesManager.h"
 #include "platform/object/Scene.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "results/LevelProgressViews.h"
 #include "screens/UIController.h"
 
 namespace kivo::testing {
@@ -42,7 +45,7 @@ TEST_F(RaceHudTest, TheBadgesShowTheCoinsAndTheLevel) {
 TEST_F(RaceHudTest, TheBadgesGiveWayToTheResultScreen) {
     auto* ui = scene().FindObjectOfType<UIController>(true);
     ASSERT_NE(ui, nullptr);
-    ASSERT_EQ(hud().badges.size(), 3u);
+    ASSERT_EQ(hud().badges.size(), 4u);  // coins, place, level and the level bar
     const auto shown = [&] {
         int n = 0;
         for (const auto& badge : hud().badges) {
@@ -50,13 +53,36 @@ TEST_F(RaceHudTest, TheBadgesGiveWayToTheResultScreen) {
         }
         return n;
     };
-    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(shown(), 4);
     ui->resultScreenRef->SetActive(true);
     engine().RunFrames(1);
     EXPECT_EQ(shown(), 0);
     ui->resultScreenRef->SetActive(false);
     engine().RunFrames(1);
-    EXPECT_EQ(shown(), 3);
+    EXPECT_EQ(shown(), 4);
+}
+
+// The bar under the badges runs from this level's item to the next level's
+// as the runner goes along the course.
+TEST_F(RaceHudTest, TheLevelBarRunsFromThisLevelToTheNext) {
+    auto* bar = Find("LevelProgress").GetComponent<LevelProgressView>();
+    ASSERT_NE(bar, nullptr);
+    const int level = manager().GetCurrentLevel();
+    EXPECT_EQ(bar->currentLevelView->levelNumberLabel->text, std::to_string(level));
+    EXPECT_EQ(bar->nextLevelView->levelNumberLabel->text, std::to_string(level + 1));
+    EXPECT_NEAR(bar->progressBar->value(), 0, 0.05f);
+    // The runner put a stretch further along the course.
+    Vector3 at = player().transform().position();
+    at.z += 10;
+    player().transform().SetPosition(at);
+    engine().RunFrames(1);
+    const float part = bar->progressBar->value();
+    EXPECT_GT(part, 0.02f);
+    EXPECT_LT(part, 1);
+    at.z += 10;
+    player().transform().SetPosition(at);
+    engine().RunFrames(1);
+    EXPECT_GT(bar->progressBar->value(), part);
 }
 
 // Frame by frame through a death: the panel is up exactly while the runner
