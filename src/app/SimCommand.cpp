@@ -216,6 +216,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
     {
         Engine engine;
         engine.onInput = [] { input::BeginFrame(); };
+        engine.scene().SetDrawn(options.drawn);
         GameSetup setup;
         setup.autopilot = true;
         setup.rateAnswer = options.rateAnswer;

@@ -39,6 +39,9 @@ struct SimOptions {
     bool verbose = false;
     // A race that has not finished after this much game time stops the run.
     float maxRaceSeconds = 240;
+    // Runs the visual-only components as in a window (there is still no
+    // renderer): what is drawn must not change how the game plays.
+    bool drawn = false;
 };
 
 // One level as the simulator played it.

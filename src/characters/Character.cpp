@@ -8,6 +8,7 @@
 #include "characters/CharacterMovement.h"
 #include "characters/CharacterVFX.h"
 #include "characters/Respawnable.h"
+#include "characters/SkinAnimation.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "core/LevelData.h"
@@ -277,6 +278,10 @@ void Character::SetRagdollEnabled(GameObject& object, bool isEnabled) {
 
 void Character::SetRagdollEnabled(bool isEnabled) {
     if (GameObject* skin = ragdoll.get()) {
+        // The ragdoll falls from the pose of this moment, drawn or not.
+        if (SkinAnimation* animation = isEnabled ? skin->GetComponent<SkinAnimation>() : nullptr) {
+            animation->WritePose();
+        }
         SetRagdollEnabled(*skin, isEnabled);
     }
 }

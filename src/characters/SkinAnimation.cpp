@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/object/Animator.h"
-#include "platform/time/Time.h"
 
 namespace kivo {
 
@@ -37,19 +36,21 @@ void SkinAnimation::Apply(Bone bone, const Vector3& offset, const Vector3& euler
 
 void SkinAnimation::Update() {
     Animator* animator = animator_.get();
-    if (!animator || !animator->enabled()) {
+    if (animator && animator->enabled()) {
+        WritePose();
+    }
+}
+
+void SkinAnimation::WritePose() {
+    Animator* animator = animator_.get();
+    if (!animator) {
         return;
     }
-    if (animator->currentState() != state_) {
-        state_ = animator->currentState();
-        stateTime_ = 0;
-    } else {
-        stateTime_ += Time::deltaTime();
-    }
-    const float t = stateTime_;
+    const std::string& state = animator->currentState();
+    const float t = animator->stateTime();
     const Vector3 none{0, 0, 0};
 
-    if (state_ == "Run") {
+    if (state == "Run") {
         const float phase = kTau * runCycle * t;
         const float s = std::sin(phase);
         Apply(kHips, {0, runBounce * std::fabs(std::cos(phase)), 0}, {runLean, 6 * s, 0});
@@ -57,7 +58,7 @@ void SkinAnimation::Update() {
         Apply(kLegLeft, none, {-legSwing * s, 0, 0});
         Apply(kArmRight, none, {-armSwing * s, 0, 0});
         Apply(kArmLeft, none, {armSwing * s, 0, 0});
-    } else if (state_ == "Win") {
+    } else if (state == "Win") {
         // Turn round to the camera behind, then jump and wave both arms.
         const float turn = 180 * SmoothStep(t / 0.5f);
         const float hop = t < 0.5f ? 0 : std::fabs(std::sin(3.14159265f * (t - 0.5f) / jumpPeriod));
@@ -68,7 +69,7 @@ void SkinAnimation::Update() {
         Apply(kArmLeft, none, {0, 0, -raise - wave});
         Apply(kLegRight, none, {-30 * hop, 0, 8 * hop});
         Apply(kLegLeft, none, {-30 * hop, 0, -8 * hop});
-    } else if (state_ == "Opening") {
+    } else if (state == "Opening") {
         // A hop with a full spin, then a wave with the right hand.
         const float spin = 360 * SmoothStep(t / 0.9f);
         const float hop = t < 0.9f ? std::sin(3.14159265f * t / 0.9f) : 0;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
@@ -16,9 +14,14 @@ class Animator;
 // arms and legs in Run, a turn to the camera with jumps and waves in Win, a
 // spin and a wave in Opening. While the controller is disabled (a dead racer's
 // ragdoll, a racer at rest) the limbs are left alone; when it plays again the
-// pose is written afresh, which also gathers up a ragdoll's limbs.
+// pose is written afresh, which also gathers up a ragdoll's limbs. The pose
+// is a function of the controller's state and its time in it, so it is drawn
+// only while the scene is drawn; the game writes it where the physics starts
+// from it (a ragdoll takes the pose of the moment it falls).
 class SkinAnimation : public Component {
   public:
+    SkinAnimation() { MarkVisualOnly(); }
+
     enum Bone { kHips, kArmRight, kArmLeft, kLegRight, kLegLeft, kBoneCount };
 
     Ref<GameObject> bones[kBoneCount];
@@ -31,8 +34,8 @@ class SkinAnimation : public Component {
     float jumpHeight = 0.45f;
     float jumpPeriod = 0.75f;
 
-    // Seconds in the current state.
-    float stateTime() const { return stateTime_; }
+    // Sets the bones to the pose of the controller's current state now.
+    void WritePose();
 
     void Awake() override;
     void Update() override;
@@ -46,8 +49,6 @@ class SkinAnimation : public Component {
 
     Ref<Animator> animator_;
     Pose rest_[kBoneCount];
-    std::string state_;
-    float stateTime_ = 0;
 };
 
 }  // namespace kivo

@@ -23,6 +23,7 @@ constexpr float kSceneryLength = 60;
 
 // Turns its object about y, for pieces that draw the eye (jewels).
 struct LookSpin : Component {
+    LookSpin() { MarkVisualOnly(); }
     float degreesPerSecond = 120;
     void Update() override { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
 };

@@ -5,6 +5,7 @@
 #include "core/GameEventsSystem.h"
 #include "match/GameManager.h"
 #include "match/NicknamesManager.h"
+#include "platform/object/Scene.h"
 #include "platform/render/NameTag.h"
 #include "platform/ui/Shapes.h"
 #include "screens/MainScreen.h"
@@ -68,7 +69,7 @@ void PlayerInfo::Update() {
     }
     GameObject* cam = _cam.get();
     GameObject* root = rootUiObject.get();
-    if (cam && root) {
+    if (cam && root && scene().drawn()) {
         root->transform().LookAt(cam->transform().position(), math::kUp);
     }
 }

@@ -158,6 +158,31 @@ TEST_P(SimFieldTest, HalfTheBotsFinishWithThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SimFieldTest, ::testing::Range(1, 7));
 
+// The visual-only work (spinning jewels, particles, the skins' animation, name
+// tags turning) runs only when the scene is drawn; a drawn run of a seed plays
+// the same races as a headless one. Seed 1 has runners die in its first levels,
+// so their ragdolls fall from the animation's pose.
+TEST(SimCommandTest, ADrawnRunOfASeedPlaysTheSameRacesAsAHeadlessOne) {
+    SimOptions options;
+    options.levels = 4;
+    options.seed = 1;
+    auto run = [&](bool drawn) {
+        Preferences::OpenInMemory();
+        options.drawn = drawn;
+        std::vector<std::string> digests;
+        int deaths = 0;
+        RunSim(options, [&](const SimLevel& l) {
+            digests.push_back(fmt::format("{:016x}", l.digest));
+            deaths += l.deaths + l.botDeaths;
+        });
+        EXPECT_GT(deaths, 0);
+        return digests;
+    };
+    const std::vector<std::string> headless = run(false);
+    ASSERT_EQ(headless.size(), 4u);
+    EXPECT_EQ(run(true), headless);
+}
+
 TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {
     TempFolder data;
     SimOptions options;

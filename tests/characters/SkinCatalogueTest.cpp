@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "characters/SkinAnimation.h"
@@ -158,6 +159,7 @@ TEST(SkinCatalogueTest, EveryCharacterNeedsExactlyOneSkin) {
 class SkinAnimationTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine.scene().SetDrawn(true);
         skin = &engine.scene().Instantiate(
             *SkinCatalogue::Shipped().Template(CharacterType::Cucumber));
         animator = skin->GetComponent<Animator>();
@@ -206,6 +208,24 @@ TEST_F(SkinAnimationTest, WinJumpsAndADisabledControllerLeavesTheBonesAlone) {
     animator->SetEnabled(true);
     engine.RunFrames(1);
     EXPECT_LT(glm::length(leg->localPosition()), 1);
+}
+
+// Headless the bones hold still; the pose of the moment is written on demand
+// (a ragdoll falls from it) and depends only on the state and its time.
+TEST_F(SkinAnimationTest, HeadlessTheBonesHoldStillUntilThePoseOfTheMomentIsAsked) {
+    engine.scene().SetDrawn(false);
+    const Quaternion rest = Rotation("LegR");
+    animator->SetBool("isRunning", true);
+    engine.RunFrames(8);
+    ASSERT_EQ(animator->currentState(), "Run");
+    EXPECT_EQ(Rotation("LegR"), rest);
+    auto* animation = skin->GetComponent<SkinAnimation>();
+    animation->WritePose();
+    const float phase = 6.2831853f * animation->runCycle * animator->stateTime();
+    const float expected = animation->legSwing * std::sin(phase);
+    const float legR = math::EulerAngles(Rotation("LegR")).x;
+    EXPECT_NEAR(legR > 180 ? legR - 360 : legR, expected, 0.05f);
+    EXPECT_GT(std::fabs(expected), 10);
 }
 
 }  // namespace

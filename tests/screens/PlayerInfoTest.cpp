@@ -78,9 +78,10 @@ TEST_F(PlayerInfoTest, BotsShowNamesFromTheListAndThePlayerItsStoredName) {
     EXPECT_EQ(NicknamesManager::currentNick, bots);
 }
 
-TEST_F(PlayerInfoTest, TheTagTurnsToTheCamera) {
+TEST_F(PlayerInfoTest, TheTagTurnsToTheCameraWhenDrawn) {
     PlayerInfo* info = player().GetComponent<PlayerInfo>();
     ASSERT_NE(info, nullptr);
+    engine().scene().SetDrawn(true);
     engine().RunFrames(1);
     const Transform& tag = info->rootUiObject->transform();
     const Vector3 toCamera =

@@ -33,6 +33,7 @@ Desktop::~Desktop() {
     Links::SetOpener(nullptr);
     engine_.onInput = nullptr;
     engine_.onRender = nullptr;
+    engine_.scene().SetDrawn(false);
     overlay_.Shutdown();
     // GL objects need their context: release them before the window closes.
     if (renderer_) {
@@ -54,6 +55,7 @@ bool Desktop::Open(const WindowOptions& options, std::string* error) {
         window_.Close();
         return false;
     }
+    engine_.scene().SetDrawn(true);
     // Screen points are in window units, as the input reports them.
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_.sdlWindow(), &windowWidth, &windowHeight);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/time/Time.h"
+
 namespace kivo {
 
 int Animator::StringToHash(std::string_view name) {
@@ -51,8 +53,13 @@ void Animator::OnStateEnter(const std::string& state, StateCallback callback) {
     callbacks_.emplace(state, std::move(callback));
 }
 
+float Animator::stateTime() const {
+    return static_cast<float>(Time::timeAsDouble() - enteredAt_);
+}
+
 void Animator::Enter(const std::string& state) {
     current_ = state;
+    enteredAt_ = Time::timeAsDouble();
     // Copy: a callback may add callbacks or play another state.
     std::vector<StateCallback> calls;
     auto [begin, end] = callbacks_.equal_range(state);

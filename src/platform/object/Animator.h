@@ -37,6 +37,8 @@ class Animator : public Component {
     // Enters the state at once (again, if it is the current one).
     void Play(std::string_view stateName);
     const std::string& currentState() const { return current_; }
+    // Seconds of game time since the current state was entered.
+    float stateTime() const;
     bool HasState(std::string_view name) const;
 
     using StateCallback = std::function<void()>;
@@ -58,6 +60,7 @@ class Animator : public Component {
     std::vector<Transition> transitions_;
     std::multimap<std::string, StateCallback, std::less<>> callbacks_;
     std::string current_;
+    double enteredAt_ = 0;
 };
 
 }  // namespace kivo

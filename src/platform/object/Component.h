@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ class Component {
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
 
+    // A component whose per-frame hooks change only what is drawn; they run
+    // only while the scene is drawn (see Scene::SetDrawn).
+    bool visualOnly() const { return visualOnly_; }
+
+  protected:
+    // Called from the constructor of a visual-only component.
+    void MarkVisualOnly() { visualOnly_ = true; }
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -85,8 +94,10 @@ class Component {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingDestroy_ = false;
+    bool visualOnly_ = false;
     unsigned unusedHooks_ = 0;
-    size_t slot_ = 0;  // position in the scene's component list
+    size_t slot_ = 0;     // position in the scene's component list
+    uint64_t order_ = 0;  // registration order, the order the hooks run in
 };
 
 }  // namespace kivo

@@ -56,8 +56,8 @@ GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, const Vecto
 
 void Scene::Register(Component& c) {
     c.slot_ = components_.size();
+    c.order_ = nextOrder_++;
     components_.push_back(&c);
-    hookListsDirty_ = true;
     awakeQueue_.emplace_back(&c);
     if (constructionDepth_ == 0) {
         WakeQueued();
@@ -103,6 +103,8 @@ void Scene::EnableComponent(Component& c) {
     c.enabledCalled_ = true;
     if (!c.started_) {
         pendingStart_.emplace_back(&c);
+    } else {
+        AddToHooks(c);
     }
     Guard(c, "OnEnable", [&c] { c.OnEnable(); });
 }
@@ -112,6 +114,7 @@ void Scene::DisableComponent(Component& c) {
         return;
     }
     c.enabledCalled_ = false;
+    RemoveFromHooks(c);
     Guard(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -224,6 +227,7 @@ void Scene::DestroyComponentNow(Component& c) {
         Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     c.liveness_->alive = false;
+    RemoveFromHooks(c);
     components_[c.slot_] = nullptr;
     needsCompaction_ = true;
     auto& list = c.gameObject().components_;
@@ -271,6 +275,7 @@ void Scene::DestroyNow(GameObject& object) {
         GameObject* o = *it;
         for (auto& c : o->components_) {
             c->liveness_->alive = false;
+            RemoveFromHooks(*c);
             components_[c->slot_] = nullptr;
         }
         o->liveness_->alive = false;
@@ -323,8 +328,8 @@ void Scene::Unload() {
 }
 
 void Scene::Compact() {
+    CompactHookLists();
     if (needsCompaction_) {
-        hookListsDirty_ = true;
         std::erase(objects_, nullptr);
         for (size_t i = 0; i < objects_.size(); ++i) {
             objects_[i]->index_ = i;
@@ -358,53 +363,132 @@ void Scene::RunStarts() {
             continue;
         }
         c->started_ = true;
+        AddToHooks(*c);
         Guard(*c, "Start", [c] { c->Start(); });
     }
 }
 
 bool Scene::Runs(const Component* c, unsigned unusedBit) {
-    return c && !(c->unusedHooks_ & unusedBit) && c->started_ && c->enabled() &&
+    return c && !(c->unusedHooks_ & unusedBit) && c->started_ && c->enabled_ &&
            c->gameObject().activeInHierarchy();
 }
 
-// Each per-frame hook walks only the components that may override it; the
-// lists are rebuilt after components come or go, or turn out not to override
-// a hook (found on their first call).
-template <typename F>
-void Scene::RunHook(int hook, unsigned unusedBit, const char* name, F&& call) {
-    if (hookListsDirty_) {
-        for (int h = 0; h < kHookCount; ++h) {
-            hookLists_[h].clear();
-        }
-        for (Component* c : components_) {
-            if (!c) {
-                continue;
-            }
-            for (int h = 0; h < kHookCount; ++h) {
-                if (!(c->unusedHooks_ & (1u << h))) {
-                    hookLists_[h].push_back(c);
-                }
-            }
-        }
-        hookListsDirty_ = false;
+void Scene::AddToHooks(Component& c) {
+    if (c.visualOnly_ && !drawn_) {
+        return;
     }
-    // Components added during the walk wait for the next one (they have not
-    // started yet); destroys happen at the end of the frame.
-    const std::vector<Component*>& list = hookLists_[hook];
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (Runs(c, unusedBit)) {
-            Guard(*c, name, [&] { call(c); });
-            if (c->unusedHooks_ & unusedBit) {
-                hookListsDirty_ = true;
+    for (int h = 0; h < kHookCount; ++h) {
+        if (c.unusedHooks_ & (1u << h)) {
+            continue;
+        }
+        auto& list = hookLists_[h];
+        auto it =
+            std::lower_bound(list.begin(), list.end(), c.order_,
+                             [](const HookEntry& e, uint64_t order) { return e.order < order; });
+        if (it != list.end() && it->order == c.order_) {
+            if (!it->component) {
+                it->component = &c;
+                --hookHoles_[h];
+            }
+            continue;
+        }
+        const size_t at = static_cast<size_t>(it - list.begin());
+        list.insert(it, {c.order_, &c});
+        // One entered before the walk's position moves the entry being run.
+        if (walkingHook_ == h && at <= walkIndex_) {
+            ++walkIndex_;
+        }
+    }
+}
+
+void Scene::RemoveFromHook(int hook, Component& c) {
+    auto& list = hookLists_[hook];
+    auto it = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const HookEntry& e, uint64_t order) { return e.order < order; });
+    if (it != list.end() && it->component == &c) {
+        it->component = nullptr;
+        ++hookHoles_[hook];
+    }
+}
+
+void Scene::RemoveFromHooks(Component& c) {
+    for (int h = 0; h < kHookCount; ++h) {
+        RemoveFromHook(h, c);
+    }
+}
+
+void Scene::CompactHookLists() {
+    if (walkingHook_ >= 0) {
+        return;
+    }
+    for (int h = 0; h < kHookCount; ++h) {
+        if (hookHoles_[h] > 0) {
+            std::erase_if(hookLists_[h], [](const HookEntry& e) { return !e.component; });
+            hookHoles_[h] = 0;
+        }
+    }
+}
+
+void Scene::RebuildHookLists() {
+    for (int h = 0; h < kHookCount; ++h) {
+        hookLists_[h].clear();
+        hookHoles_[h] = 0;
+    }
+    for (Component* c : components_) {
+        if (c && c->started_ && c->enabledCalled_ && !c->pendingDestroy_) {
+            AddToHooks(*c);
+        }
+    }
+}
+
+void Scene::SetDrawn(bool drawn) {
+    if (drawn_ == drawn) {
+        return;
+    }
+    drawn_ = drawn;
+    if (walkingHook_ < 0) {
+        RebuildHookLists();
+        return;
+    }
+    for (Component* c : components_) {
+        if (c && c->visualOnly_ && c->started_ && c->enabledCalled_) {
+            if (drawn) {
+                AddToHooks(*c);
+            } else {
+                RemoveFromHooks(*c);
             }
         }
     }
 }
 
+size_t Scene::HookListSize(int hook) const {
+    return hookLists_[hook].size() - hookHoles_[hook];
+}
+
+// Each per-frame hook walks only its live components, in the order they were
+// added. Components started or enabled during the walk join it if they come
+// after the one running; those disabled leave it at once.
+template <typename F>
+void Scene::RunHook(int hook, const char* name, F&& call) {
+    const unsigned bit = 1u << hook;
+    walkingHook_ = hook;
+    auto& list = hookLists_[hook];
+    for (walkIndex_ = 0; walkIndex_ < list.size(); ++walkIndex_) {
+        Component* c = list[walkIndex_].component;
+        if (!Runs(c, bit)) {
+            continue;
+        }
+        Guard(*c, name, [&] { call(c); });
+        if (c->unusedHooks_ & bit) {
+            RemoveFromHook(hook, *c);
+        }
+    }
+    walkingHook_ = -1;
+    CompactHookLists();
+}
+
 void Scene::RunFixedUpdate() {
-    RunHook(0, Component::kFixedUpdateHook, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    RunHook(0, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::StepSystems(float dt) {
@@ -414,11 +498,11 @@ void Scene::StepSystems(float dt) {
 }
 
 void Scene::RunUpdate() {
-    RunHook(1, Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
+    RunHook(1, "Update", [](Component* c) { c->Update(); });
 }
 
 void Scene::RunLateUpdate() {
-    RunHook(2, Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+    RunHook(2, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::SendApplicationFocus(bool focus) {

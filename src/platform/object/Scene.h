@@ -125,6 +125,14 @@ class Scene {
     void Unload();
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // Whether a renderer draws the scene. Visual-only components run their
+    // per-frame hooks only while it does; headless runs leave them out.
+    bool drawn() const { return drawn_; }
+    void SetDrawn(bool drawn);
+    // How many components each per-frame hook would call now (FixedUpdate,
+    // Update, LateUpdate), for tests and the profiler.
+    size_t HookListSize(int hook) const;
+
     // Calls a hook of `component`; an exception escaping it is logged as an
     // error with the object's name and the frame goes on.
     template <typename F>
@@ -142,7 +150,14 @@ class Scene {
 
     static bool Runs(const Component* c, unsigned unusedBit);
     template <typename F>
-    void RunHook(int hook, unsigned unusedBit, const char* name, F&& call);
+    void RunHook(int hook, const char* name, F&& call);
+    // The hook lists hold the live components only: started, enabled, on an
+    // active object, overriding the hook (and drawn, for visual-only ones).
+    void AddToHooks(Component& c);
+    void RemoveFromHooks(Component& c);
+    void RemoveFromHook(int hook, Component& c);
+    void RebuildHookLists();
+    void CompactHookLists();
     void Register(Component& component);
     void WakeQueued();
     void Wake(const std::vector<Component*>& components);
@@ -176,8 +191,16 @@ class Scene {
     int constructionDepth_ = 0;
     bool needsCompaction_ = false;
     static constexpr int kHookCount = 3;  // FixedUpdate, Update, LateUpdate
-    std::vector<Component*> hookLists_[kHookCount];
-    bool hookListsDirty_ = true;
+    struct HookEntry {
+        uint64_t order;
+        Component* component;  // null once removed, until the list is compacted
+    };
+    std::vector<HookEntry> hookLists_[kHookCount];
+    size_t hookHoles_[kHookCount] = {};
+    int walkingHook_ = -1;  // the list being walked, if any
+    size_t walkIndex_ = 0;
+    uint64_t nextOrder_ = 0;
+    bool drawn_ = false;
 };
 
 template <typename F>

@@ -37,10 +37,13 @@ struct Particle {
     float lifetime = 1;
 };
 
-// Camera-facing soft sprites emitted over time and in bursts. Simulated in
-// Update (so headless runs keep its state), drawn by the desktop renderer.
+// Camera-facing soft sprites emitted over time and in bursts, drawn by the
+// desktop renderer. Simulated in Update while the scene is drawn (headless,
+// only Play and Stop change its state; tests call Simulate).
 class ParticleSystem : public Component {
   public:
+    ParticleSystem() { MarkVisualOnly(); }
+
     struct MainModule {
         float duration = 5;  // seconds of one cycle
         bool loop = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,92 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
     EXPECT_EQ(IndexOf("keep.OnDestroy"), SIZE_MAX);
     EXPECT_NE(IndexOf("level.Awake"), SIZE_MAX);
     EXPECT_EQ(scene.objectCount(), 2u);
+}
+
+constexpr int kUpdateList = 1;
+
+// The per-frame lists hold the components that run and no others: not those
+// of hidden objects, disabled, destroyed or not yet started, nor those that
+// turned out not to override the hook.
+TEST_F(LifecycleTest, HookListsHoldOnlyTheComponentsThatRun) {
+    GameObject& root = scene.CreateGameObject("root");
+    auto& shown = root.AddComponent<Counter>();
+    GameObject& child = root.CreateChild("child");
+    Ref<Counter> inChild(&child.AddComponent<Counter>());
+    root.AddComponent<Named>();  // no per-frame hooks
+    EXPECT_EQ(scene.HookListSize(kUpdateList), 0u) << "none started yet";
+    engine.RunFrames(2);
+    EXPECT_EQ(scene.HookListSize(kUpdateList), 2u);
+    EXPECT_EQ(scene.HookListSize(0), 0u) << "no FixedUpdate among them";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        size_t listed;
+        int shownUpdates, childUpdates;  // after one more frame; -1: gone
+    };
+    const Step steps[] = {
+        {"child hidden", [&] { child.SetActive(false); }, 1, 3, 2},
+        {"component disabled", [&] { shown.SetEnabled(false); }, 0, 3, 2},
+        {"both back", [&] { child.SetActive(true), shown.SetEnabled(true); }, 2, 4, 3},
+        {"child destroyed", [&] { scene.Destroy(&child); }, 1, 5, -1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        engine.RunFrames(1);
+        EXPECT_EQ(scene.HookListSize(kUpdateList), step.listed) << step.what;
+        EXPECT_EQ(shown.updates, step.shownUpdates) << step.what;
+        EXPECT_EQ(inChild ? inChild->updates : -1, step.childUpdates) << step.what;
+    }
+}
+
+// During a walk of Update, a component enabled after the running one runs in
+// that walk and one before it waits for the next; one disabled stops at once.
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAWalkFollowTheirPlaceInIt) {
+    struct Switcher : Component {
+        std::function<void()> onUpdate;
+        void Update() override { onUpdate(); }
+    };
+    auto& before = scene.CreateGameObject("before").AddComponent<Counter>();
+    auto& switcher = scene.CreateGameObject("switcher").AddComponent<Switcher>();
+    auto& after = scene.CreateGameObject("after").AddComponent<Counter>();
+    auto& disabledLater = scene.CreateGameObject("last").AddComponent<Counter>();
+    switcher.onUpdate = [] {};
+    engine.RunFrames(1);
+    before.SetEnabled(false);
+    after.SetEnabled(false);
+    switcher.onUpdate = [&] {
+        before.SetEnabled(true);
+        after.SetEnabled(true);
+        disabledLater.SetEnabled(false);
+        switcher.onUpdate = [] {};
+    };
+    engine.RunFrames(1);
+    EXPECT_EQ(before.updates, 1) << "enabled ahead of the walk: next frame";
+    EXPECT_EQ(after.updates, 2) << "enabled behind the walk: this frame";
+    EXPECT_EQ(disabledLater.updates, 1);
+    engine.RunFrames(1);
+    EXPECT_EQ(before.updates, 2);
+    EXPECT_EQ(after.updates, 3);
+}
+
+struct Spinner : Counter {
+    Spinner() { MarkVisualOnly(); }
+};
+
+TEST_F(LifecycleTest, VisualOnlyComponentsRunOnlyWhileTheSceneIsDrawn) {
+    auto& spinner = scene.CreateGameObject("gem").AddComponent<Spinner>();
+    auto& counter = scene.CreateGameObject("game").AddComponent<Counter>();
+    engine.RunFrames(2);
+    EXPECT_EQ(spinner.updates, 0);
+    EXPECT_EQ(counter.updates, 2);
+    scene.SetDrawn(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(spinner.updates, 2);
+    scene.SetDrawn(false);
+    engine.RunFrames(1);
+    EXPECT_EQ(spinner.updates, 2);
+    EXPECT_EQ(counter.updates, 5);
 }
 
 TEST(EngineTimeTest, HeadlessClockAndFixedSteps) {

@@ -19,6 +19,7 @@ class ParticleSystemTest : public ::testing::Test {
         ps.emission.rateOverTime = 0;
         return ps;
     }
+    ParticleSystemTest() { engine.scene().SetDrawn(true); }
     Engine engine;
 };
 
@@ -30,6 +31,17 @@ TEST_F(ParticleSystemTest, PlaysOnAwakeAndEmitsAtItsRate) {
     engine.RunFrames(60);
     EXPECT_NEAR(ps.particleCount(), 30, 1);
     EXPECT_NEAR(ps.time, 1.0f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, HeadlessAnEffectKeepsItsPlayStateButSimulatesNothing) {
+    engine.scene().SetDrawn(false);
+    ParticleSystem& ps = Make(true);
+    ps.emission.rateOverTime = 30;
+    engine.RunFrames(60);
+    EXPECT_TRUE(ps.isPlaying());
+    EXPECT_EQ(ps.particleCount(), 0);
+    ps.Stop();
+    EXPECT_FALSE(ps.isPlaying());
 }
 
 TEST_F(ParticleSystemTest, BurstsFireOncePerCycle) {
