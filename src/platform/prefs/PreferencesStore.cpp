@@ -10,11 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/base/Log.h"
 
@@ -165,6 +169,123 @@ fs::path MoveAside(const fs::path& file) {
     return aside;
 }
 
+// Runs passive checkpoints of one database file on a thread and connection of
+// its own, so that the fsyncs they cost never hold up the frame thread. The
+// frame thread's connection keeps writing meanwhile: a passive checkpoint
+// takes no lock that a writer waits for. Durability does not depend on it;
+// every write is in the log already. Once the whole log is copied, the thread
+// also makes the write that starts the log afresh (which syncs the log's new
+// header); the frame thread's writes hold writeGate(), so the two never meet
+// at SQLite's write lock.
+class Checkpointer {
+  public:
+    explicit Checkpointer(fs::path file) : file_(std::move(file)) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (db_) {
+            sqlite3_close_v2(db_);
+        }
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // Asks for a checkpoint and returns at once.
+    void Request() {
+        {
+            std::lock_guard lock(mutex_);
+            ++requested_;
+        }
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+    // Waits until every requested checkpoint has run.
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return finished_ == requested_; });
+    }
+    std::mutex& writeGate() { return writeGate_; }
+    // The failure of the last checkpoint not yet reported, if any.
+    std::string TakeError() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(error_, {});
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || finished_ < requested_; });
+            if (finished_ == requested_) {
+                return;  // stopping, nothing left to do
+            }
+            const uint64_t target = requested_;
+            lock.unlock();
+            std::string error = CheckpointOnce();
+            lock.lock();
+            finished_ = target;
+            if (!error.empty()) {
+                error_ = std::move(error);
+            }
+            done_.notify_all();
+        }
+    }
+    std::string CheckpointOnce() {
+        if (!db_) {
+            int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK) {
+                std::string error = ErrorText(db_, rc);
+                sqlite3_close_v2(db_);
+                db_ = nullptr;
+                return error;
+            }
+            sqlite3_extended_result_codes(db_, 1);
+            // The frame thread's connection folds the log in when it closes.
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        // A connection checkpoints only a log it has opened, which a read does.
+        int rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            return ErrorText(db_, rc);
+        }
+        int logFrames = 0, copiedFrames = 0;
+        rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                       &copiedFrames);
+        if (rc != SQLITE_OK) {
+            return ErrorText(db_, rc);
+        }
+        if (logFrames > 0 && copiedFrames == logFrames) {
+            // Rewriting the header's schema version starts the log again here.
+            std::lock_guard gate(writeGate_);
+            const std::string restart = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
+            rc = sqlite3_exec(db_, restart.c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                return ErrorText(db_, rc);
+            }
+        }
+        return {};
+    }
+
+    const fs::path file_;
+    sqlite3* db_ = nullptr;  // used by the thread only
+    std::mutex mutex_;
+    std::mutex writeGate_;
+    std::condition_variable wake_, done_;
+    uint64_t requested_ = 0, finished_ = 0;
+    bool stop_ = false;
+    std::string error_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 struct PreferencesStore::Impl {
@@ -180,8 +301,11 @@ struct PreferencesStore::Impl {
     std::map<std::string, Value, std::less<>> pending;
     // Why the last write or flush failed; empty once everything is stored.
     std::string problem;
+    // Between levels' checkpoints of a file store, off the frame thread.
+    std::unique_ptr<Checkpointer> checkpointer;
 
     ~Impl() {
+        checkpointer.reset();
         sqlite3_finalize(upsert);
         sqlite3_finalize(select);
         sqlite3_finalize(list);
@@ -431,7 +555,13 @@ bool PreferencesStore::Impl::Write(std::string_view key, const Value& value) {
         Log::Error("Preferences: \"{}\" not stored, {} is open read-only", key, path.string());
         return false;
     }
-    // A write never waits for another connection's lock on the frame thread.
+    // A write never waits for another connection's lock on the frame thread
+    // (the store's checkpoint thread it meets at the gate, for the length of
+    // the one write that starts the log afresh).
+    std::unique_lock<std::mutex> gate;
+    if (checkpointer) {
+        gate = std::unique_lock(checkpointer->writeGate());
+    }
     sqlite3_busy_timeout(db, 0);
     int rc = Upsert(key, value);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -450,6 +580,10 @@ bool PreferencesStore::Impl::Flush(int waitMs) {
     if (pending.empty()) {
         problem.clear();
         return true;
+    }
+    std::unique_lock<std::mutex> gate;
+    if (checkpointer) {
+        gate = std::unique_lock(checkpointer->writeGate());
     }
     sqlite3_busy_timeout(db, waitMs);
     int rc = Exec("BEGIN IMMEDIATE");
@@ -627,13 +761,27 @@ bool PreferencesStore::Checkpoint() {
     if (impl_->path.empty()) {
         return flushed;
     }
-    int rc =
-        sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Error("Preferences: checkpoint failed: {}", ErrorText(impl_->db, rc));
-        return false;
+    if (!impl_->checkpointer) {
+        impl_->checkpointer = std::make_unique<Checkpointer>(impl_->path);
     }
-    return flushed;
+    const std::string error = impl_->checkpointer->TakeError();
+    if (!error.empty()) {
+        Log::Error("Preferences: checkpoint failed: {}", error);
+    }
+    impl_->checkpointer->Request();
+    return flushed && error.empty();
+}
+
+bool PreferencesStore::WaitForCheckpoint() {
+    if (!impl_->checkpointer) {
+        return true;
+    }
+    impl_->checkpointer->Wait();
+    const std::string error = impl_->checkpointer->TakeError();
+    if (!error.empty()) {
+        Log::Error("Preferences: checkpoint failed: {}", error);
+    }
+    return error.empty();
 }
 
 bool PreferencesStore::Close() {
@@ -644,6 +792,7 @@ bool PreferencesStore::Close() {
         return impl_->pending.empty();
     }
     impl_->closed = true;
+    impl_->checkpointer.reset();
     if (impl_->Flush(kBusyTimeoutMs)) {
         return true;
     }

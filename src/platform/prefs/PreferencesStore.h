@@ -11,10 +11,11 @@
 // Checkpoints (copying the log back into the database) cost an fsync, so they
 // are kept off the writing calls: the store checkpoints when it is opened and
 // closed, the game calls Preferences::Checkpoint() at quiet moments (between
-// levels), and an automatic checkpoint runs only once the log holds
-// kSafetyCheckpointFrames frames, as a bound for a run that never checkpoints.
+// levels), which a thread of the store's own runs, and an automatic checkpoint
+// runs only once the log holds kSafetyCheckpointFrames frames, as a bound for
+// a run that never checkpoints.
 //
-// Used from the frame thread only.
+// Used from the frame thread only (the checkpoint thread is the store's own).
 
 #include <filesystem>
 #include <memory>
@@ -93,9 +94,13 @@ class PreferencesStore {
     std::vector<PrefEntry> Entries() const;
 
     // For quiet moments: writes the kept values (without waiting for a lock),
-    // then a passive checkpoint copies the log into the database without
-    // waiting for other connections. Returns false (and logs) on failure.
+    // then asks the store's checkpoint thread for a passive checkpoint, which
+    // copies the log into the database without waiting for other connections,
+    // and returns at once. False (and logged) when the values could not be
+    // written or the previous checkpoint failed.
     bool Checkpoint();
+    // Waits for the checkpoints asked for; false (and logged) when one failed.
+    bool WaitForCheckpoint();
     // Writes the kept values, waiting up to a second for a lock. True when
     // nothing is left unsaved; otherwise logs what is lost. Runs once (the
     // destructor calls it when nobody did); reads still work afterwards.

@@ -140,7 +140,16 @@ TEST_F(PreferencesStoreTest, WritesStayInTheLogUntilCheckpoint) {
     EXPECT_EQ(ReadFile(file).find(marker), std::string::npos);
     EXPECT_NE(ReadFile(fs::path(file.string() + "-wal")).find(marker), std::string::npos);
     ASSERT_TRUE(store->Checkpoint());
+    // The checkpoint runs on the store's own thread; writes go on meanwhile.
+    ASSERT_TRUE(store->SetString("after", "written-during-the-checkpoint"));
+    ASSERT_TRUE(store->WaitForCheckpoint());
     EXPECT_NE(ReadFile(file).find(marker), std::string::npos);
+    EXPECT_EQ(store->GetString("after", ""), "written-during-the-checkpoint");
+    ASSERT_TRUE(store->Checkpoint());
+    ASSERT_TRUE(store->WaitForCheckpoint());
+    EXPECT_NE(ReadFile(file).find("written-during-the-checkpoint"), std::string::npos);
+    store.reset();
+    EXPECT_EQ(Open()->GetString("after", ""), "written-during-the-checkpoint");
 }
 
 // A file that is not a usable store is kept under another name, byte for
