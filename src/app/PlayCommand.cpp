@@ -26,6 +26,7 @@
 #include "screens/PopupController.h"
 #include "screens/UIController.h"
 #include "store/CharacterIconCache.h"
+#include "store/CharacterIconFolder.h"
 #include "store/CharacterIcons.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
@@ -71,14 +72,21 @@ void LoadChosenScene(Engine& engine, const SceneChoice& choice) {
     engine.LoadScene(game ? std::string(kStartupScene) : choice.scene);
 }
 
-std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer) {
+std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer, CharacterIconFolder* folder) {
     const auto start = std::chrono::steady_clock::now();
     StoreController store;
     StoreContent::Load(StoreContent::DefaultFile()).ApplyTo(store);
-    const auto sprites = CharacterIcons::CreateAll(renderer, store, SkinCatalogue::Shipped());
+    const auto sprites = folder
+                             ? folder->Load(&renderer, store, SkinCatalogue::Shipped())
+                             : CharacterIcons::CreateAll(renderer, store, SkinCatalogue::Shipped());
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Log::Info("Drew {} character icons in {:.0f} ms", sprites.size(), ms);
+    if (folder) {
+        Log::Info("Character icons: {} read, {} drawn in {:.0f} ms", folder->read(),
+                  folder->drawn(), ms);
+    } else {
+        Log::Info("Drew {} character icons in {:.0f} ms", sprites.size(), ms);
+    }
     return sprites;
 }
 
@@ -153,7 +161,9 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
         return engine.scene().FindObjectOfType<PopupController>() != nullptr;
     };
     // Drawn before the game scene loads; dropped on low memory, drawn again as needed.
-    CharacterIconCache icons([&desktop] { return CreateCharacterIcons(desktop.renderer()); });
+    CharacterIconFolder kept(folder / "icons");
+    CharacterIconCache icons(
+        [&desktop, &kept] { return CreateCharacterIcons(desktop.renderer(), &kept); });
     try {
         LoadChosenScene(engine, options.choice);
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 namespace kivo {
 struct AdMediationSettings;
 class Engine;
+class CharacterIconFolder;
 class Renderer;
 class Scene;
 }  // namespace kivo
@@ -42,9 +43,11 @@ struct SceneChoice {
 void LoadChosenScene(Engine& engine, const SceneChoice& choice);
 
 // Draws the characters' store icons from their skins and registers them as
-// sprites under the store's icon names (the game's tuning file). Needs the
-// renderer's GL context. Returns the icons made.
-std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer);
+// sprites under the store's icon names (the game's tuning file); with a
+// folder, the pictures it keeps are read instead and only the others drawn
+// (and kept). Needs the renderer's GL context. Returns the icons made.
+std::vector<ui::Sprite> CreateCharacterIcons(Renderer& renderer,
+                                             CharacterIconFolder* folder = nullptr);
 
 struct PlayOptions {
     int width = 450;

@@ -334,6 +334,23 @@ SkinCatalogue SkinCatalogue::Parse(const std::string& text, const std::string& f
     nlohmann::json document = JsonReader::Parse(text, file);
     SkinCatalogue catalogue;
     catalogue.skins_ = Reader(file).Run(document);
+    const nlohmann::json& entries = document["skins"];
+    for (size_t i = 0; i < catalogue.skins_.size() && i < entries.size(); ++i) {
+        std::string content = document.value("palette", nlohmann::json::object()).dump();
+        content += entries[i].dump();
+        if (const auto base = entries[i].find("variantOf"); base != entries[i].end()) {
+            for (const auto& other : entries) {
+                if (other.value("type", nlohmann::json()) == *base) {
+                    content += other.dump();
+                }
+            }
+        }
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+        for (unsigned char c : content) {
+            hash = (hash ^ c) * 1099511628211ull;
+        }
+        catalogue.contentKeys_[catalogue.skins_[i]->type] = hash;
+    }
     for (const auto& design : catalogue.skins_) {
         auto meshes = SkinBuilder::Meshes(*design);
         catalogue.meshes_[design->type] = meshes;
@@ -345,6 +362,11 @@ SkinCatalogue SkinCatalogue::Parse(const std::string& text, const std::string& f
 
 SkinCatalogue SkinCatalogue::Load(const std::filesystem::path& file) {
     return Parse(TextAsset::Load(file).text, file.string());
+}
+
+uint64_t SkinCatalogue::ContentKey(CharacterType type) const {
+    auto it = contentKeys_.find(type);
+    return it == contentKeys_.end() ? 0 : it->second;
 }
 
 const SkinCatalogue& SkinCatalogue::Shipped() {

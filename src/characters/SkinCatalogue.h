@@ -40,11 +40,16 @@ class SkinCatalogue {
     const ObjectTemplate* Template(CharacterType type) const;
     // The skin's merged meshes (SkinBuilder); null when there is no skin for `type`.
     const SkinMeshes* Meshes(CharacterType type) const;
+    // A hash of what the file says about the skin (its entry, the entry it is
+    // a variant of, the file's palette): it changes when the skin's look may
+    // have. 0 when there is no skin for `type`.
+    uint64_t ContentKey(CharacterType type) const;
 
   private:
     std::vector<std::shared_ptr<const SkinDesign>> skins_;
     std::map<CharacterType, std::shared_ptr<const SkinMeshes>> meshes_;
     std::map<CharacterType, std::shared_ptr<const ObjectTemplate>> templates_;
+    std::map<CharacterType, uint64_t> contentKeys_;
 };
 
 }  // namespace kivo

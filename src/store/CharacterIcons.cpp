@@ -84,7 +84,7 @@ std::vector<uint8_t> DrawOn(Stage& stage, Renderer& renderer, const SkinCatalogu
 }
 
 // Registers `rgba` under `name`, or gives a texture already there the new pixels.
-ui::Sprite Register(const std::string& name, std::vector<uint8_t> rgba) {
+ui::Sprite RegisterTexture(const std::string& name, std::vector<uint8_t> rgba) {
     constexpr int kSize = CharacterIcons::kSize;
     if (const ui::TextureHandle drawn = ui::TextureStore::Find(name)) {
         ui::TextureStore::Update(drawn, kSize, kSize, std::move(rgba));
@@ -105,6 +105,11 @@ std::vector<uint8_t> Silhouette(std::vector<uint8_t> rgba) {
 }
 
 }  // namespace
+
+ui::Sprite CharacterIcons::Register(const std::string& iconName, std::vector<uint8_t> rgba) {
+    RegisterTexture(SilhouetteName(iconName), Silhouette(rgba));
+    return RegisterTexture(iconName, std::move(rgba));
+}
 
 std::string CharacterIcons::SilhouetteName(const std::string& iconName) {
     return iconName + "/silhouette";
@@ -130,7 +135,6 @@ std::vector<ui::Sprite> CharacterIcons::CreateAll(Renderer& renderer, const Stor
         if (rgba.empty()) {
             continue;
         }
-        Register(SilhouetteName(name), Silhouette(rgba));
         sprites.push_back(Register(name, std::move(rgba)));
     }
     return sprites;

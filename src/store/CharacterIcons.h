@@ -30,6 +30,11 @@ class CharacterIcons {
     static std::vector<ui::Sprite> CreateAll(Renderer& renderer, const StoreController& store,
                                              const SkinCatalogue& catalogue);
 
+    // Registers `rgba` (kSize x kSize) as the icon `iconName` and its
+    // silhouette beside it; a texture already registered under a name takes
+    // the new pixels. Returns the icon.
+    static ui::Sprite Register(const std::string& iconName, std::vector<uint8_t> rgba);
+
     // The name of the silhouette of the icon `iconName`: the character's
     // shape in one soft colour, the look of a closed character.
     static std::string SilhouetteName(const std::string& iconName);

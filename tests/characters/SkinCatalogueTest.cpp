@@ -82,6 +82,28 @@ const char* kGoodSkin = R"({"type": "Pepper", "palette": {"skin": "#ff0000"}, "d
   "parts": [{"name": "Body", "shape": "sphere", "size": [1, 1, 1], "color": "skin"}],
   "face": {"position": [0, 0.3, 0.5]}})";
 
+// The content key follows what the file says about a skin: a change to the
+// base skin changes its variants' keys too; the file's palette, all of them.
+TEST(SkinCatalogueTest, AContentKeyChangesWithWhatTheFileSaysOfItsSkin) {
+    auto keys = [](const std::string& skin, const std::string& top = "") {
+        const SkinCatalogue c = SkinCatalogue::Parse(File(skin, top), "characters.json");
+        return std::pair{c.ContentKey(CharacterType::Pepper), c.ContentKey(CharacterType::Egg)};
+    };
+    const auto [pepper, egg] = keys(kGoodSkin);
+    EXPECT_NE(pepper, 0u);
+    EXPECT_NE(pepper, egg);
+    EXPECT_EQ(keys(kGoodSkin), std::pair(pepper, egg));
+    std::string redder = kGoodSkin;
+    redder.replace(redder.find("#ff0000"), 7, "#ee0000");
+    const auto [pepper2, egg2] = keys(redder);
+    EXPECT_NE(pepper2, pepper);
+    EXPECT_NE(egg2, egg) << "a variant of the changed skin";
+    const auto [pepper3, egg3] = keys(kGoodSkin, R"("palette": {"x": "#123456"}, )");
+    EXPECT_NE(pepper3, pepper);
+    EXPECT_NE(egg3, egg);
+    EXPECT_EQ(SkinCatalogue().ContentKey(CharacterType::Egg), 0u);
+}
+
 TEST(SkinCatalogueTest, FaultsNameTheFileThePathAndWhatIsWrong) {
     EXPECT_EQ(SkinCatalogue::Parse(File(kGoodSkin), "characters.json").skins().size(), 17u);
     struct Case {

@@ -5,7 +5,10 @@
 #include <stb/stb_image_write.h>
 #include <set>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/PlayCommand.h"
@@ -14,9 +17,11 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/loop/Engine.h"
 #include "platform/ui/Texture.h"
+#include "store/CharacterIconFolder.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
 #include "support/PrivateDisplay.h"
+#include "support/TempFolder.h"
 
 namespace kivo {
 namespace {
@@ -143,6 +148,52 @@ TEST_F(CharacterIconsTest, DrawsOnlyTheCharactersTheStoreNames) {
         CharacterIcons::CreateAll(desktop_.renderer(), store, SkinCatalogue::Shipped());
     EXPECT_EQ(again, sprites);
     EXPECT_EQ(ui::TextureStore::count(), textures);
+}
+
+// The folder draws what it does not hold and reads what it does; a picture cut
+// short, or one of a skin as it no longer is, is drawn again or removed.
+TEST_F(CharacterIconsTest, TheFolderReadsThePicturesItKeptAndDrawsTheRest) {
+    testing::TempFolder data;
+    StoreController store;
+    StoreGroupData group;
+    group.characterDatas = {{CharacterType::Egg, "test/cached egg"},
+                            {CharacterType::Banana, "test/cached banana"}};
+    store.storeGroupDatas = {group};
+    const SkinCatalogue& skins = SkinCatalogue::Shipped();
+    const std::filesystem::path folder = data.path() / "icons";
+
+    CharacterIconFolder cache(folder);
+    const auto drawn = cache.Load(&desktop_.renderer(), store, skins);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(cache.drawn(), 2);
+    const std::vector<uint8_t> egg =
+        ui::TextureStore::Get(ui::Sprite::Find("test/cached egg").texture)->rgba;
+
+    // A stale picture, and the banana's cut short.
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 2u);
+    const auto banana = std::find_if(files.begin(), files.end(), [](const auto& f) {
+        return f.filename().string().rfind("Banana-", 0) == 0;
+    });
+    ASSERT_NE(banana, files.end());
+    std::filesystem::resize_file(*banana, 1000);
+    std::ofstream(folder / "Egg-0000000000000000-v1.rgba") << "an old look";
+
+    CharacterIconFolder later(folder);
+    const auto read = later.Load(nullptr, store, skins);  // no renderer: only what is kept
+    EXPECT_EQ(later.read(), 1);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "test/cached egg");
+    EXPECT_EQ(ui::TextureStore::Get(ui::Sprite::Find("test/cached egg").texture)->rgba, egg);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Egg-0000000000000000-v1.rgba"));
+
+    later.Load(&desktop_.renderer(), store, skins);
+    EXPECT_EQ(later.read(), 1);
+    EXPECT_EQ(later.drawn(), 1);
+    EXPECT_EQ(std::filesystem::file_size(*banana), egg.size());
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// When the program's static data was set up, close to its start.
+const Clock::time_point kProgramStart = Clock::now();
+
 }  // namespace
 
 Desktop::Desktop(Engine& engine) : engine_(engine) {}
@@ -112,6 +115,12 @@ void Desktop::Run() {
         const Clock::time_point start = Clock::now();
         engine_.Frame(dt);
         window_.SwapBuffers();
+        if (!firstFrameShown_) {
+            firstFrameShown_ = true;
+            Log::Info(
+                "First frame {:.0f} ms after the start",
+                std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count());
+        }
         // Vsync paces the loop; a lower target frame rate waits out the rest.
         if (const int fps = Time::targetFrameRate(); fps > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / fps);

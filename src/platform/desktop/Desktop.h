@@ -53,6 +53,7 @@ class Desktop {
     int samples_ = 1;
     bool overlayReady_ = false;
     double frameSeconds_ = 0;
+    bool firstFrameShown_ = false;
 };
 
 }  // namespace kivo
