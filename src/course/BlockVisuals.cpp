@@ -37,6 +37,7 @@ float PhaseOf(const Vector3& p) {
 // Breathes the colour of its unlit glow between dim and full, so a light
 // that kills reads as live.
 struct GlowPulse : Component {
+    GlowPulse() { MarkVisualOnly(); }
     Color full;
     float period = 0.9f;
     float phase = 0;
@@ -56,6 +57,7 @@ struct GlowPulse : Component {
 // A glint that flashes on a jewel now and then: grown from nothing to full
 // and back within a short part of each period.
 struct Twinkle : Component {
+    Twinkle() { MarkVisualOnly(); }
     float period = 1.6f;
     float size = 1;
     float phase = 0;
