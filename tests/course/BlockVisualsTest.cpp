@@ -209,7 +209,8 @@ TEST_F(BlockVisualsTest, WaterAndLavaAreMovingOpaqueSurfacesInTheirOwnColours) {
     EXPECT_TRUE(LookPart(block, "BoxNormal", "Wire")->material.unlit);
 }
 
-TEST_F(BlockVisualsTest, AJewelFlashesAGlintNowAndThen) {
+TEST_F(BlockVisualsTest, AJewelFlashesAGlintNowAndThenWhenDrawn) {
+    engine.scene().SetDrawn(true);
     GameObject& block = Build();
     GameObject& jewel = block.transform().Find("Jewel")->gameObject();
     Transform* glint = jewel.GetComponent<Jewel>()->view->transform().Find("Glint");
