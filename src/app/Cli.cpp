@@ -210,6 +210,9 @@ int RunCli(int argc, char** argv) {
             CLI::ignore_case))
         ->type_name("watch|skip|none");
     AddRateOption(sim, simOptions.rateAnswer);
+    sim->add_flag("--profile", simOptions.profile,
+                  "Reports the CPU time per game second in the physics, the components' hooks "
+                  "and the rest of the game code");
     sim->add_flag("!--no-store", simOptions.visitStore,
                   "The autopilot stays out of the store (it buys the coin characters it can "
                   "afford by default)");

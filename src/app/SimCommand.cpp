@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <time.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -39,6 +40,13 @@
 namespace kivo::app {
 
 namespace {
+
+// User and system CPU time of the process so far.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kScreenWidth = 720;
 constexpr int kScreenHeight = 1280;
@@ -204,6 +212,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
     using Clock = std::chrono::steady_clock;
     using State = MainScreen::State;
     const auto wallStart = Clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     if (options.seed) {
         Random::InitState(*options.seed);
     }
@@ -217,6 +226,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         Engine engine;
         engine.onInput = [] { input::BeginFrame(); };
         engine.scene().SetDrawn(options.drawn);
+        engine.SetProfiling(options.profile);
         GameSetup setup;
         setup.autopilot = true;
         setup.rateAnswer = options.rateAnswer;
@@ -326,12 +336,16 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         summary.rateAnswers = autopilot->rateAnswers();
         summary.storePurchases = autopilot->storePurchases();
         summary.gameSeconds = Time::timeAsDouble();
+        summary.physicsSeconds = engine.profile().physics;
+        summary.hookSeconds = engine.profile().hooks;
+        summary.restSeconds = engine.profile().rest;
         summary.interstitials = AdMediation::stats().interstitialsShown;
         summary.rewardedVideos = AdMediation::stats().rewardedVideosShown;
     }
     SystemTracker::ClearAll();
     input::Reset();
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    summary.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     return summary;
 }
 
@@ -540,6 +554,15 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                    OpenedText(summary.opened), summary.storePurchases, summary.playPresses,
                    summary.rateAnswers, summary.gameSeconds, summary.wallSeconds, summary.speed(),
                    summary.interstitials, summary.rewardedVideos);
+        if (options.profile && summary.gameSeconds > 0) {
+            const double perGameSecond = 1000 / summary.gameSeconds;
+            fmt::print(out,
+                       "profile per game second: physics {:.3f} ms  hooks {:.3f} ms  other game "
+                       "code {:.3f} ms  (CPU {:.3f} ms: {:.0f} game s per CPU s)\n",
+                       summary.physicsSeconds * perGameSecond, summary.hookSeconds * perGameSecond,
+                       summary.restSeconds * perGameSecond, summary.cpuSeconds * perGameSecond,
+                       summary.cpuSeconds > 0 ? summary.gameSeconds / summary.cpuSeconds : 0);
+        }
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",
                        kept.level, kept.coins);

@@ -42,6 +42,8 @@ struct SimOptions {
     // Runs the visual-only components as in a window (there is still no
     // renderer): what is drawn must not change how the game plays.
     bool drawn = false;
+    // Measures where the frames' time goes (SimSummary's profile).
+    bool profile = false;
 };
 
 // One level as the simulator played it.
@@ -92,6 +94,11 @@ struct SimSummary {
     int rewardedVideos = 0;
     // Game seconds per wall second.
     double speed() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
+    // CPU seconds of the run (the process, from the start of the run).
+    double cpuSeconds = 0;
+    // With SimOptions::profile: seconds spent in the physics steps, in the
+    // components' per-frame hooks and in the rest of the frames.
+    double physicsSeconds = 0, hookSeconds = 0, restSeconds = 0;
 };
 
 // Plays `options.levels` levels of the game headless over the current

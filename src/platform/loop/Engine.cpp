@@ -72,6 +72,25 @@ void Engine::SendLowMemory() {
     Application::SendLowMemory();
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Adds the time since the last mark to one of the profile's shares.
+struct Stopwatch {
+    bool on;
+    Clock::time_point last = on ? Clock::now() : Clock::time_point();
+    void Mark(double& share) {
+        if (on) {
+            const Clock::time_point now = Clock::now();
+            share += std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+    }
+};
+
+}  // namespace
+
 void Engine::Frame(float dt) {
     if (paused_) {
         if (onInput) {
@@ -84,28 +103,35 @@ void Engine::Frame(float dt) {
     Time::deltaTime_ = std::min(dt, maximumDeltaTime);
     Time::time_ += Time::deltaTime_;
 
-    auto physicsStart = std::chrono::steady_clock::now();
+    Stopwatch watch{profiling_};
+    auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
         Time::fixedTime_ += fixed;
         Time::inFixedStep_ = true;
         scene_->RunStarts();
         scene_->RunFixedUpdate();
+        watch.Mark(profile_.hooks);
         scene_->StepSystems(static_cast<float>(fixed));
+        watch.Mark(profile_.physics);
         scene_->ResumeRoutines(RoutinePhase::AfterFixedStep);
         Time::inFixedStep_ = false;
+        watch.Mark(profile_.rest);
     }
-    lastPhysicsSeconds_ =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
+    lastPhysicsSeconds_ = std::chrono::duration<double>(Clock::now() - physicsStart).count();
 
     if (onInput) {
         onInput();
     }
     MainThread::RunDue();
+    watch.Mark(profile_.rest);
     scene_->RunStarts();
     scene_->RunUpdate();
+    watch.Mark(profile_.hooks);
     scene_->ResumeRoutines(RoutinePhase::AfterUpdate);
+    watch.Mark(profile_.rest);
     scene_->RunLateUpdate();
+    watch.Mark(profile_.hooks);
     if (onRender) {
         onRender();
     }
@@ -117,6 +143,7 @@ void Engine::Frame(float dt) {
         name.swap(pendingLoad_);
         DoLoad(name);
     }
+    watch.Mark(profile_.rest);
 }
 
 void Engine::RunFrames(int frames) {

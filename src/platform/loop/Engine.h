@@ -64,6 +64,19 @@ class Engine {
     // Measured time of the last frame's physics steps, for the developer overlay.
     double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
 
+    // Where the frames' time went while profiling, in seconds: the physics
+    // steps (with their contact callbacks), the components' per-frame hooks
+    // (Start, FixedUpdate, Update, LateUpdate) and the rest of the frame
+    // (routines, input, the platform's callbacks, destroys, scene loads, the
+    // render hook).
+    struct Profile {
+        double physics = 0;
+        double hooks = 0;
+        double rest = 0;
+    };
+    void SetProfiling(bool on) { profiling_ = on; }
+    const Profile& profile() const { return profile_; }
+
     float maximumDeltaTime = 1.0f / 3.0f;
 
   private:
@@ -75,6 +88,8 @@ class Engine {
     bool inFrame_ = false;
     bool paused_ = false;
     double lastPhysicsSeconds_ = 0;
+    bool profiling_ = false;
+    Profile profile_;
 };
 
 }  // namespace kivo
