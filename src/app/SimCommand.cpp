@@ -316,6 +316,9 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
                 !engine.RunUntil([&] { return continues > continuesBefore; }, kAnswerSeconds)) {
                 throw std::runtime_error("the result screen was not answered");
             }
+            if (options.profile && result.won) {
+                summary.levelChangeFrames.push_back(engine.profile().lastFrameCpu);
+            }
             result.coins = manager->Coins() - coinsAtStart;
             result.reward = manager->Coins() - coinsAtResults;
             // Reached by the level just completed.
@@ -562,6 +565,14 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                        summary.physicsSeconds * perGameSecond, summary.hookSeconds * perGameSecond,
                        summary.restSeconds * perGameSecond, summary.cpuSeconds * perGameSecond,
                        summary.cpuSeconds > 0 ? summary.gameSeconds / summary.cpuSeconds : 0);
+            std::vector<double> frames = summary.levelChangeFrames;
+            if (!frames.empty()) {
+                std::sort(frames.begin(), frames.end());
+                fmt::print(out,
+                           "profile level change frame CPU: median {:.2f} ms  max {:.2f} ms over "
+                           "{} levels\n",
+                           frames[frames.size() / 2] * 1000, frames.back() * 1000, frames.size());
+            }
         }
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",

@@ -99,6 +99,9 @@ struct SimSummary {
     // With SimOptions::profile: seconds spent in the physics steps, in the
     // components' per-frame hooks and in the rest of the frames.
     double physicsSeconds = 0, hookSeconds = 0, restSeconds = 0;
+    // With SimOptions::profile: the frame thread's CPU seconds in each frame
+    // that went on to the next level (the new course, the checkpoint).
+    std::vector<double> levelChangeFrames;
 };
 
 // Plays `options.levels` levels of the game headless over the current

@@ -1,5 +1,6 @@
 #include "platform/loop/Engine.h"
 
+#include <time.h>
 #include <chrono>
 #include <stdexcept>
 
@@ -77,6 +78,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Adds the time since the last mark to one of the profile's shares.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Stopwatch {
     bool on;
     Clock::time_point last = on ? Clock::now() : Clock::time_point();
@@ -104,6 +111,7 @@ void Engine::Frame(float dt) {
     Time::time_ += Time::deltaTime_;
 
     Stopwatch watch{profiling_};
+    const double cpuStart = profiling_ ? ThreadCpuSeconds() : 0;
     auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
@@ -144,6 +152,9 @@ void Engine::Frame(float dt) {
         DoLoad(name);
     }
     watch.Mark(profile_.rest);
+    if (profiling_) {
+        profile_.lastFrameCpu = ThreadCpuSeconds() - cpuStart;
+    }
 }
 
 void Engine::RunFrames(int frames) {

@@ -73,6 +73,8 @@ class Engine {
         double physics = 0;
         double hooks = 0;
         double rest = 0;
+        // CPU time of the frame thread in the last frame.
+        double lastFrameCpu = 0;
     };
     void SetProfiling(bool on) { profiling_ = on; }
     const Profile& profile() const { return profile_; }
