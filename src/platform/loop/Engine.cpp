@@ -77,20 +77,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Adds the time since the last mark to one of the profile's shares.
 double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Adds the frame thread's CPU time since the last mark to one of the
+// profile's shares (CPU time, so that other processes do not count).
 struct Stopwatch {
     bool on;
-    Clock::time_point last = on ? Clock::now() : Clock::time_point();
+    double last = on ? ThreadCpuSeconds() : 0;
     void Mark(double& share) {
         if (on) {
-            const Clock::time_point now = Clock::now();
-            share += std::chrono::duration<double>(now - last).count();
+            const double now = ThreadCpuSeconds();
+            share += now - last;
             last = now;
         }
     }
@@ -111,8 +112,8 @@ void Engine::Frame(float dt) {
     Time::time_ += Time::deltaTime_;
 
     Stopwatch watch{profiling_};
-    const double cpuStart = profiling_ ? ThreadCpuSeconds() : 0;
-    auto physicsStart = Clock::now();
+    const double cpuStart = watch.last;
+    const auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
         Time::fixedTime_ += fixed;

@@ -64,7 +64,7 @@ class Engine {
     // Measured time of the last frame's physics steps, for the developer overlay.
     double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
 
-    // Where the frames' time went while profiling, in seconds: the physics
+    // Where the frame thread's CPU time went while profiling, in seconds: the physics
     // steps (with their contact callbacks), the components' per-frame hooks
     // (Start, FixedUpdate, Update, LateUpdate) and the rest of the frame
     // (routines, input, the platform's callbacks, destroys, scene loads, the
