@@ -228,6 +228,7 @@ TEST_F(ResultScreenTest, ALevelThatReachesACharacterRevealsIt) {
 // among confetti, and puts the stage away with the view.
 TEST_F(ResultScreenTest, TheRevealStagesTheCharactersSkinOpening) {
     Show(Data(GameProgressItemType::NotCompleted, 0.75f, 1));
+    engine().scene().SetDrawn(true);  // the particles play only where they are drawn
     auto& skins = *reveal().skinController;
     GameObject& stage = skins.transform().root()->gameObject();
     EXPECT_FALSE(stage.activeInHierarchy());
