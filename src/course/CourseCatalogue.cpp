@@ -513,16 +513,13 @@ std::shared_ptr<const CourseCatalogue> CourseCatalogue::Load(const std::filesyst
 
     Files files;
     for (const char* name : {kCatalogueFile, kGeneratorFile}) {
-        if (fs::exists(folder / name)) {
+        if (AssetFileExists(folder / name)) {
             files[name] = read(folder / name, name);
         }
     }
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder / kBlocksFolder, error)) {
-        if (entry.is_regular_file() && entry.path().extension() == kJsonExtension) {
-            std::string relative = kBlocksFolder + entry.path().filename().string();
-            files[relative] = read(entry.path(), relative);
-        }
+    for (const std::string& name : ListAssetFolder(folder / kBlocksFolder, kJsonExtension)) {
+        const std::string relative = kBlocksFolder + name;
+        files[relative] = read(folder / relative, relative);
     }
     return Parse(files, std::move(builder), origin);
 }

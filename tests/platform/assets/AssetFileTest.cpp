@@ -41,5 +41,26 @@ TEST(AssetFileTest, AMissingFileSaysWhyAndTheLoaderNamesIt) {
     }
 }
 
+// A listed folder gives its files of the extension; a folder with an index
+// (as a packaged asset folder, which cannot be listed, has) gives the names
+// in the index instead, never a path out of the folder.
+TEST(AssetFileTest, AFolderIsListedOrReadFromItsIndex) {
+    TempFolder temp;
+    WriteFile(temp / "b.json", "{}");
+    WriteFile(temp / "a.json", "{}");
+    WriteFile(temp / "notes.txt", "");
+    std::filesystem::create_directories(temp / "sub.json");
+    EXPECT_EQ(ListAssetFolder(temp.path(), ".json"),
+              (std::vector<std::string>{"a.json", "b.json"}));
+    EXPECT_TRUE(ListAssetFolder(temp / "missing", ".json").empty());
+
+    WriteFile(temp / kAssetIndexFile,
+              "b.json\r\nc.json \n\n../secret.json\nsub/d.json\nreadme.md\nb.json\n");
+    EXPECT_EQ(ListAssetFolder(temp.path(), ".json"),
+              (std::vector<std::string>{"b.json", "c.json"}));
+    EXPECT_TRUE(AssetFileExists(temp / "b.json"));
+    EXPECT_FALSE(AssetFileExists(temp / "c.json"));
+}
+
 }  // namespace
 }  // namespace kivo
