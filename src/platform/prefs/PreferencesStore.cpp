@@ -169,6 +169,12 @@ fs::path MoveAside(const fs::path& file) {
     return aside;
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: the store's Impl holds one, and the
+// file may be compiled inside a batch of files.
+namespace prefs_detail {
+
 // Runs passive checkpoints of one database file on a thread and connection of
 // its own, so that the fsyncs they cost never hold up the frame thread. The
 // frame thread's connection keeps writing meanwhile: a passive checkpoint
@@ -286,7 +292,9 @@ class Checkpointer {
     std::thread thread_;
 };
 
-}  // namespace
+}  // namespace prefs_detail
+
+using prefs_detail::Checkpointer;
 
 struct PreferencesStore::Impl {
     sqlite3* db = nullptr;
