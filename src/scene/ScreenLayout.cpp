@@ -373,7 +373,7 @@ void Badge(Scene& scene, GameObject& object, int radius) {
 // The race: the coins, the place and the level in badges along the top, the
 // respawn countdown while the runner is dead, and the control tips at the
 // start, which let every touch through to the course.
-void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
+void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& levelBar, GameObject& tips) {
     RaceHud& hud = gameScreen.AddComponent<RaceHud>();
     GameObject& coins = Pinned(scene, gameScreen, "Coins", kTopLeft, {290, 130}, {185, -150});
     Badge(scene, coins, 62);
@@ -390,10 +390,7 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& tips) {
     Badge(scene, level, 62);
     Localized(scene, level, "hud_level", kLeft, {150, 60}, {95, 0}, 44, kMutedInk);
     hud.levelText = &Label(scene, level, "Number", kRight, {110, 110}, {-70, 0}, 76);
-    hud.badges = {&coins, &place, &level};
-    if (Transform* bar = gameScreen.transform().Find("LevelProgress")) {
-        hud.badges.push_back(&bar->gameObject());
-    }
+    hud.badges = {&coins, &place, &level, &levelBar};
 
     GameObject& respawn = Pinned(scene, gameScreen, "Respawn", kCentre, {600, 340}, {0, 330});
     Fill(respawn, kInk.WithAlpha(0.85f), 64);
@@ -583,7 +580,7 @@ GameScreens BuildGameScreens(Scene& scene, int levelScenes) {
     MainScreen& main = *mainScreen.GetComponent<MainScreen>();
     out.matchmakingStatus = main.matchmakingStatus.get();
     out.countDown = main.startMatchCount.get();
-    BuildGameScreen(scene, gameScreen, tips);
+    BuildGameScreen(scene, gameScreen, *out.levelProgress, tips);
     BuildSettings(scene, settingsScreen, ui, popups, out.soundToggle);
     BuildPolicy(scene, policy, popups);
     RateScreen& rate = BuildRateScreen(scene, rateScreen);
