@@ -12,6 +12,7 @@
 #include "match/StartMatchCountDown.h"
 #include "platform/object/Animator.h"
 #include "platform/object/Scene.h"
+#include "platform/render/NameTag.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -399,6 +400,10 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& levelBar,
         &Label(scene, respawn, "Count", kCentre, {300, 190}, {0, -45}, 180, kGold);
     hud.respawnPanel = &respawn;
     respawn.SetActive(false);
+    // The runners' name tags keep out of the badges and the panel.
+    for (GameObject* shown : {&coins, &place, &level, &levelBar, &respawn}) {
+        shown->AddComponent<NameTagKeepOut>();
+    }
 
     tips.AddComponent<GameControlTipsView>();
     // Over the course ahead, for the first seconds only: the runner runs

@@ -7,11 +7,13 @@
 #include "characters/AIController.h"
 #include "match/GameSceneFixture.h"
 #include "match/NicknamesManager.h"
+#include "match/RaceHud.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/NameTag.h"
 #include "platform/render/NameTagLayout.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/MainScreen.h"
 #include "screens/UIController.h"
 
@@ -159,6 +161,73 @@ TEST_F(PlayerInfoTest, TagsOfTheStartGridNeitherOverlapNorLeaveThePicture) {
         }
         EXPECT_TRUE(ownShown);
     }
+}
+
+// The player dies mid-race: while the camera holds and the field runs on up
+// the picture behind the respawn panel, no tag is drawn over the panel or
+// over the badges.
+TEST_F(PlayerInfoTest, TagsKeepOutOfTheBadgesAndTheRespawnPanel) {
+    ToCountDown();
+    MainScreen& main = *scene().FindObjectOfType<MainScreen>(true);
+    for (int frame = 0; frame < 60 * 10 && main.state() != MainScreen::State::GameStarted;
+         ++frame) {
+        engine().RunFrames(1);
+    }
+    ASSERT_EQ(main.state(), MainScreen::State::GameStarted);
+    RunFor(2);
+    RaceHud& hud = *scene().FindObjectOfType<RaceHud>(true);
+    std::vector<GameObject*> kept;
+    for (const Ref<GameObject>& badge : hud.badges) {
+        kept.push_back(badge.get());
+    }
+    kept.push_back(hud.respawnPanel.get());
+    const auto rectOf = [](GameObject& o) {
+        return ui::RectOf(o).Placement({kWidth, kHeight}).rect;
+    };
+    const auto meets = [](const ui::Rect& a, const ui::Rect& b) {
+        const ui::Rect o = a.Intersect(b);
+        return o.width > 0 && o.height > 0;
+    };
+    player().Die(DeathType::Fall);
+    int deadFrames = 0, runnersBehindPanel = 0, tagsShown = 0;
+    std::set<std::string> crossings;
+    for (int frame = 0; frame < 60 * 8 && !player().IsActive(); ++frame) {
+        engine().RunFrames(1);
+        if (!hud.respawnPanel->activeInHierarchy()) {
+            continue;
+        }
+        ++deadFrames;
+        const ui::Rect panel = rectOf(*hud.respawnPanel);
+        for (NameTag* tag : scene().FindObjectsOfType<NameTag>()) {
+            const Vector3 p = Camera::main()->WorldToScreenPoint(tag->anchor());
+            const Vector2 at{p.x * kWidth / static_cast<float>(Camera::main()->pixelWidth()),
+                             p.y * kHeight / static_cast<float>(Camera::main()->pixelHeight())};
+            runnersBehindPanel +=
+                tag->isActiveAndEnabled() && p.z > 0 && meets({at.x - 1, at.y - 1, 2, 2}, panel);
+        }
+        const std::vector<NameTagPlacement> tags = Layout();
+        tagsShown += static_cast<int>(tags.size());
+        for (const NameTagPlacement& t : tags) {
+            for (GameObject* o : kept) {
+                if (!o->activeInHierarchy()) {
+                    continue;
+                }
+                const ui::Rect r = rectOf(*o);
+                if (meets(t.pill, r)) {
+                    crossings.insert(t.tag->text + " over " + o->name);
+                }
+                if (t.arrow.width > 0 && meets(t.arrow, r)) {
+                    crossings.insert(t.tag->text + "'s arrow over " + o->name);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(crossings.empty())
+        << *crossings.begin() << " and " << crossings.size() - 1 << " more";
+    EXPECT_GT(deadFrames, 60 * 3);
+    // The field did pass behind the panel, and tags were shown around it.
+    EXPECT_GT(runnersBehindPanel, 0);
+    EXPECT_GT(tagsShown, 0);
 }
 
 }  // namespace

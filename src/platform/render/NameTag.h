@@ -34,4 +34,9 @@ class NameTag : public Component {
     Vector3 anchor() const { return transform().position() + offset; }
 };
 
+// Marks an interface element (a HUD badge or panel) that name tags keep out
+// of while it is shown: a tag that would meet it is not drawn, as its runner
+// is behind the element.
+class NameTagKeepOut : public Component {};
+
 }  // namespace kivo

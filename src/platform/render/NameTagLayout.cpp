@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/NameTag.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/RectTransform.h"
 
 namespace kivo {
 
@@ -60,6 +61,17 @@ std::vector<NameTagPlacement> LayOutNameTags(Scene& scene, const Camera& cam, in
         return a.tag->order != b.tag->order ? a.tag->order > b.tag->order : a.depth < b.depth;
     });
 
+    std::vector<ui::Rect> keepOut;
+    for (NameTagKeepOut* k : scene.FindObjectsOfType<NameTagKeepOut>()) {
+        if (!k->isActiveAndEnabled()) {
+            continue;
+        }
+        const ui::ScreenPlacement at = ui::RectOf(*k).Placement({w, h});
+        if (at.onCanvas) {
+            keepOut.push_back(at.rect);
+        }
+    }
+
     std::vector<NameTagPlacement> placed;
     const float margin = h * 0.01f;
     for (NameTagPlacement t : wanted) {
@@ -79,13 +91,17 @@ std::vector<NameTagPlacement> LayOutNameTags(Scene& scene, const Camera& cam, in
             }
             pill.y = blocker->pill.y + blocker->pill.height + gap;
         }
-        if (!free) {
+        if (!free || std::any_of(keepOut.begin(), keepOut.end(),
+                                 [&](const ui::Rect& k) { return Overlap(pill, k, gap); })) {
             continue;
         }
-        // Its arrow still points at the runner, unless another pill covers it.
-        if (t.arrow.width > 0 && std::any_of(placed.begin(), placed.end(), [&](const auto& o) {
-                return Overlap(t.arrow, o.pill, 0);
-            })) {
+        // Its arrow still points at the runner, unless another pill or a
+        // kept-out element covers it.
+        if (t.arrow.width > 0 &&
+            (std::any_of(placed.begin(), placed.end(),
+                         [&](const auto& o) { return Overlap(t.arrow, o.pill, 0); }) ||
+             std::any_of(keepOut.begin(), keepOut.end(),
+                         [&](const ui::Rect& k) { return Overlap(t.arrow, k, 0); }))) {
             t.arrow = {};
         }
         t.pill = pill;

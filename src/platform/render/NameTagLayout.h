@@ -27,7 +27,8 @@ struct NameTagPlacement {
 // whose runner is off the picture is left out, one near an edge is pushed
 // inside it. Tags are placed by order (highest first), then nearest first; a
 // tag that would cover one already placed moves up above it, and one that
-// finds no free place is left out. Far ones come first in the result, so
+// finds no free place, or that would meet a shown `NameTagKeepOut` element,
+// is left out. Far ones come first in the result, so
 // near ones are painted over them.
 std::vector<NameTagPlacement> LayOutNameTags(Scene& scene, const Camera& cam, int width, int height,
                                              const ui::Font& font);
