@@ -10,6 +10,8 @@
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
 #include "course/DeathBox.h"
+#include "course/Obstacle.h"
+#include "course/ObstacleAnimator.h"
 #include "match/GameManager.h"
 #include "platform/devices/AdMediation.h"
 #include "platform/input/Input.h"
@@ -54,12 +56,34 @@ ui::Button* ButtonNamed(GameObject* root, const char* name) {
 constexpr float kLookAhead = 16;
 constexpr float kTurnLength = 4;  // ahead of the runner where a lane change is made
 constexpr float kLaneStep = 1.5f;
-constexpr float kLaneLimit = StallEscape::kLaneLimit;
+constexpr float kLaneLimit = 7.5f;
 constexpr float kMaxGap = 2.5f;
 constexpr float kGroundStep = 1.25f;
 constexpr int kMaxWaitFrames = 240;
+// Half the runner's width, with a little room.
+constexpr float kHalfWidth = 0.6f;
+// How far either side of its middle a runner is kept off a flat death box:
+// its half width and the drift of a runner about its lane.
+constexpr float kDeathBoxMargin = 1.0f;
 
-// Nearest distance along the segment to an obstacle or a death box.
+// Whether what the ray met moves by itself (a sliding wall, a sweeping bar),
+// so that waiting in front of it may open the way.
+bool Moves(const RaycastHit& hit) {
+    GameObject* object = hit.gameObject();
+    if (!object) {
+        return false;
+    }
+    if (const Obstacle* obstacle = object->GetComponentInParent<Obstacle>();
+        obstacle && obstacle->GetAnimator()) {
+        return true;
+    }
+    return object->GetComponentInParent<ObstacleAnimator>() != nullptr;
+}
+
+// Nearest distance along the segment to an obstacle or a death box. Flat
+// death boxes are looked for over the runner's whole width and a little more
+// (its middle and either side), so a lane along the edge of a zapper strip is
+// not taken as clear.
 float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
     const Vector3 d = to - from;
     const float length = glm::length(d);
@@ -72,25 +96,30 @@ float Hazard(const Vector3& from, const Vector3& to, bool& obstacle) {
                              &hit) &&
             hit.distance < nearest) {
             nearest = hit.distance;
-            obstacle = true;
+            obstacle = Moves(hit);
         }
     }
     // Flat death boxes on the table (zapper strips) and low loose solids (sponges).
-    for (const RaycastHit& hit :
-         Physics::RaycastAll(from + Vector3(0, 0.15f, 0), dir, length, kDefaultMask,
-                             QueryTriggerInteraction::Collide)) {
-        if (hit.distance >= nearest || !hit.collider) {
-            break;
-        }
-        if (!hit.collider->isTrigger()) {
-            nearest = hit.distance;
-            obstacle = true;
-            break;
-        }
-        if (hit.gameObject()->GetComponentInParent<DeathBox>()) {
-            nearest = hit.distance;
-            obstacle = false;
-            break;
+    for (float side : {0.0f, -kDeathBoxMargin, kDeathBoxMargin}) {
+        for (const RaycastHit& hit :
+             Physics::RaycastAll(from + Vector3(side, 0.15f, 0), dir, nearest, kDefaultMask,
+                                 QueryTriggerInteraction::Collide)) {
+            if (hit.distance >= nearest || !hit.collider) {
+                break;
+            }
+            if (!hit.collider->isTrigger()) {
+                if (side == 0) {
+                    nearest = hit.distance;
+                    obstacle = Moves(hit);
+                    break;
+                }
+                continue;
+            }
+            if (hit.gameObject()->GetComponentInParent<DeathBox>()) {
+                nearest = hit.distance;
+                obstacle = false;
+                break;
+            }
         }
     }
     return nearest;
@@ -106,13 +135,13 @@ bool Ground(const Vector3& p, float x, float z) {
 
 struct Lane {
     float clear = 0;        // how far the lane is safe, up to kLookAhead
-    bool obstacle = false;  // what ends it is an obstacle (which may move away)
+    bool obstacle = false;  // what ends it is a moving obstacle (which may move away)
 };
 
 // How far along the lane (a turn to x over kTurnLength, then straight) the
 // runner can go safely. A runner at speed clears a short gap, so only a hole
 // longer than kMaxGap ends the lane.
-Lane Probe(const Vector3& p, float x) {
+Lane Probe(const Vector3& p, float x, const SweepWatch& sweeps, float speed) {
     // The runner turns by yawing: a wider lane change takes longer.
     const float turnLength = std::max(kTurnLength, std::fabs(x - p.x) * 1.2f);
     const Vector3 turn{x, p.y, p.z + turnLength};
@@ -127,6 +156,12 @@ Lane Probe(const Vector3& p, float x) {
     float holeStart = -1;
     for (float d = kGroundStep; d < lane.clear; d += kGroundStep) {
         const float sx = math::Lerp(p.x, x, std::clamp(d / turnLength, 0.0f, 1.0f));
+        // An arm turning over the lane by the time the runner gets there.
+        if (sweeps.Meets({sx, p.y, p.z + d}, kHalfWidth, d / speed)) {
+            lane.clear = std::max(0.0f, d - kGroundStep);
+            lane.obstacle = true;
+            break;
+        }
         if (Ground(p, sx, p.z + d)) {
             holeStart = -1;
         } else if (holeStart < 0) {
@@ -305,7 +340,13 @@ void Autopilot::Drive(Character* runner, bool racing) {
     auto* touches = runner ? runner->GetComponent<InputController>() : nullptr;
     if (!racing || !movement || !touches) {
         Lift();
+        raceSeen_ = false;
         return;
+    }
+    if (!raceSeen_) {
+        // A new race on a new course.
+        raceSeen_ = true;
+        sweeps_.Scan(scene());
     }
     if (!runner->IsActive()) {
         return;  // dead: hold on until the respawn
@@ -358,8 +399,15 @@ void Autopilot::Decide(const Character& runner) {
         waiting_ = escape->lift;
         return;
     }
+    sweeps_.Refresh();
+    // When the runner gets somewhere ahead: at its running speed, or at a
+    // good part of it while it speeds up.
+    const CharacterMovement* movement = runner.GetComponent<CharacterMovement>();
+    const float speed = movement ? movement->settings.forwardSpeed * movement->BaseSpeedModifier() *
+                                       std::max(movement->currentSpeedModifier, 0.5f)
+                                 : 10.0f;
     float best = target_;
-    Lane bestLane = Probe(p, target_);
+    Lane bestLane = Probe(p, target_, sweeps_, speed);
     // A lane clear as far as the probes look is kept; only a blocked one makes
     // the autopilot look round the others.
     if (bestLane.clear < kLookAhead) {
@@ -369,7 +417,7 @@ void Autopilot::Decide(const Character& runner) {
             if (Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
                 continue;
             }
-            const Lane lane = Probe(p, x);
+            const Lane lane = Probe(p, x, sweeps_, speed);
             const float s = Score(p, x, lane);
             if (s > bestScore) {
                 best = x;
@@ -381,7 +429,9 @@ void Autopilot::Decide(const Character& runner) {
     target_ = best;
     // An obstacle just ahead on every lane: wait for it to move away (sliding
     // walls, sweeping bars), but never for long.
-    const bool blocked = bestLane.obstacle && bestLane.clear < 3.5f;
+    // Not where a turning arm reaches, though: it comes round again.
+    const bool blocked =
+        bestLane.obstacle && bestLane.clear < 3.5f && !sweeps_.InReach(p, kHalfWidth);
     waitFrames_ = blocked ? waitFrames_ + kDecisionFrames : 0;
     waiting_ = blocked && waitFrames_ < kMaxWaitFrames;
 }

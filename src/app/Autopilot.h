@@ -5,6 +5,7 @@
 #include "app/GameScenes.h"
 #include "app/StallEscape.h"
 #include "app/StoreVisit.h"
+#include "app/SweepWatch.h"
 #include "platform/base/Math.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
@@ -23,10 +24,13 @@ namespace kivo::app {
 
 // Steers the player's runner during a race as a finger would: holds a finger
 // on the course and drags it left or right towards the lane that the ray casts
-// ahead find clear of holes, death boxes and obstacles; lifts it to wait when
-// every lane is blocked right in front, and outside a race. Stalled for a
-// while, it breaks away to the far side; stalled again at the same place
-// (wedged on a post), it lifts to back off and then steers the other way.
+// ahead find clear of holes, death boxes (over the runner's width) and
+// obstacles, and that no turning arm will sweep when the runner gets there
+// (SweepWatch); lifts it to wait when a moving obstacle blocks every lane
+// right in front, unless a turning arm reaches the runner there, and outside
+// a race. Stalled for a while, it breaks away to the far side; stalled again
+// at the same place (wedged on a post), it lifts to back off and then steers
+// the other way.
 //
 // Between races it taps the screens' buttons as a player would (a finger
 // down on the button's middle, up the next frame): the rate prompt by
@@ -94,6 +98,8 @@ class Autopilot : public Component {
     int framesSinceDecision_ = kDecisionFrames;
     int framesUnpressed_ = 0;
     StallEscape escape_;
+    SweepWatch sweeps_;
+    bool raceSeen_ = false;
 };
 
 }  // namespace kivo::app

@@ -132,13 +132,14 @@ TEST(SimCommandTest, ASeededRunEndsItsLevelsAlikeInThisProcessAndInAFreshOne) {
 }
 
 // The field races with the player: over the first three levels of a seed, at
-// least half of the bots reach the finish by the time the results are due,
-// and every race has four racers or more. (Over 60 levels and five seeds, 64 %
-// of a race's bots finish on average.)
+// least two thirds of the bots reach the finish by the time the results are
+// due (on seeds 1 to 10, 67 to 86 % of them do), and every race has four
+// racers or more. (Over 60 levels and ten seeds, 62 to 72 % of a race's bots
+// finish on average.)
 class SimFieldTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SimFieldTest, HalfTheBotsFinishWithThePlayer) {
-    constexpr double kBotsFinishing = 0.5;
+TEST_P(SimFieldTest, TwoThirdsOfTheBotsFinishWithThePlayer) {
+    constexpr double kBotsFinishing = 0.65;
     Preferences::OpenInMemory();
     SimOptions options;
     options.levels = 3;

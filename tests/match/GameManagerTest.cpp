@@ -28,6 +28,11 @@ class GameManagerTest : public GameSceneTest {
         CharacterBus::Instance().Raise(LevelSystemEvent::LevelCompleted, &player());
     }
     ResultScreen& resultScreen() { return *Find("ResultScreen").GetComponent<ResultScreen>(); }
+    // The shipped wait between the camera's arrival and the result screen.
+    float ResultDelay() {
+        auto* ui = engine().scene().FindObjectOfType<UIController>(true);
+        return ui ? ui->ResultScreenShowDelayAfterCameraAnimationEnd() : 0;
+    }
 };
 
 TEST_F(GameManagerTest, FirstLaunchStoresDefaultsAndAnnouncesItOnce) {
@@ -101,7 +106,8 @@ TEST_F(GameManagerTest, CameraArrivalShowsTheResultScreenAfterItsDelay) {
     shown.Listen(GameManager::Event::ResultScreenShowed);
     // The camera glides to its vantage point over a few frames.
     ASSERT_TRUE(engine().RunUntil([&] { return !cameraEnd.seen.empty(); }, 5));
-    RunFor(3.4f);
+    ASSERT_GT(ResultDelay(), 0.1f);
+    RunFor(ResultDelay() - 0.1f);
     EXPECT_TRUE(shown.seen.empty());
     EXPECT_FALSE(Find("ResultScreen").activeSelf());
     RunFor(0.15f);
@@ -135,7 +141,7 @@ TEST_F(GameManagerTest, CrossingACharacterThresholdShowsThePreviousCharacterComp
     manager().StartGame();
     FinishRace();
     GameEventsSystem<UIEvent, bool>::Instance().Raise(UIEvent::OnWinAnimationCameraEnd, true);
-    RunFor(3.6f);
+    RunFor(ResultDelay() + 0.1f);
     const ResultScreenSetupData& data = resultScreen().setupData();
     EXPECT_EQ(data.levelCompleted, 4);
     EXPECT_EQ(data.type, CharacterType::Pepper_Yellow);

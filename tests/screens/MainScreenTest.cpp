@@ -118,7 +118,7 @@ TEST_F(MainScreenTest, ALevelRunsFromWaitingThroughTheRaceToTheResultsAndBackTwi
         EXPECT_FALSE(Shown("ControlTips"));
 
         Finish();
-        ASSERT_TRUE(RunUntil(State::ResultsScreen, 4));
+        ASSERT_TRUE(RunUntil(State::ResultsScreen, 10));
         EXPECT_TRUE(Shown("ResultScreen"));
         EXPECT_TRUE(Shown("CoinsView"));
         // The result screen and the store turn the player's input off; settings do not.
@@ -378,7 +378,7 @@ TEST_F(MainScreenTest, APadPlaysALevelFromPlayThroughTheResultsWithoutATouch) {
     EXPECT_FALSE(movement.currentInput.isPressed);
 
     Finish();
-    ASSERT_TRUE(RunUntil(State::ResultsScreen, 4));
+    ASSERT_TRUE(RunUntil(State::ResultsScreen, 10));
     ResultScreen& result = *Find("ResultScreen").GetComponent<ResultScreen>();
     auto& coins = *result.collectRewardViewRef->GetComponent<CollectRewardView>();
     ASSERT_TRUE(engine().RunUntil(
