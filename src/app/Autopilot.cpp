@@ -336,8 +336,13 @@ bool Autopilot::Menu() {
 }
 
 void Autopilot::Drive(Character* runner, bool racing) {
-    CharacterMovement* movement = runner ? runner->GetComponent<CharacterMovement>() : nullptr;
-    auto* touches = runner ? runner->GetComponent<InputController>() : nullptr;
+    if (runner != runner_.get()) {
+        runner_ = runner;
+        movement_ = runner ? runner->GetComponent<CharacterMovement>() : nullptr;
+        touches_ = runner ? runner->GetComponent<InputController>() : nullptr;
+    }
+    CharacterMovement* movement = movement_.get();
+    InputController* touches = touches_.get();
     if (!racing || !movement || !touches) {
         Lift();
         raceSeen_ = false;

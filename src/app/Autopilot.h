@@ -12,6 +12,8 @@
 
 namespace kivo {
 class Character;
+class CharacterMovement;
+class InputController;
 class MainScreen;
 class PopupController;
 class UIController;
@@ -90,6 +92,10 @@ class Autopilot : public Component {
     void Lift();
     void Decide(const Character& runner);
 
+    // The runner driven and its parts, looked up when the runner changes.
+    Ref<Character> runner_;
+    Ref<CharacterMovement> movement_;
+    Ref<InputController> touches_;
     bool down_ = false;
     bool waiting_ = false;
     int waitFrames_ = 0;

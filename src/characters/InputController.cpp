@@ -85,7 +85,9 @@ InputData InputController::GetInput() {
                 _controlFingerId = -1;
                 break;
             case TouchPhase::Stationary:
-                if (hasMouseDownRequest && (!IsOverInterface(_controlFingerId) || onStartPressed) &&
+                // A press already on the course needs neither ray again.
+                if (!isPressed && hasMouseDownRequest &&
+                    (!IsOverInterface(_controlFingerId) || onStartPressed) &&
                     RayHitsCourse(touch.position)) {
                     isPressed = true;
                 }

@@ -54,6 +54,10 @@ void ObstacleAnimator::Awake() {
     restRotation_ = transform().localRotation();
 }
 
+void ObstacleAnimator::Start() {
+    body_ = GetComponent<Rigidbody>();
+}
+
 void ObstacleAnimator::LocalPoseAt(float seconds, Vector3& position, Quaternion& rotation) const {
     position = restPosition_;
     rotation = restRotation_;
@@ -89,7 +93,7 @@ void ObstacleAnimator::FixedUpdate() {
         position = parent->TransformPoint(position);
         rotation = parent->rotation() * rotation;
     }
-    if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         body->MovePosition(position);
         body->MoveRotation(rotation);
     } else {

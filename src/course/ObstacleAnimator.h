@@ -3,8 +3,11 @@
 #include "course/BlockDesign.h"
 #include "platform/base/Math.h"
 #include "platform/object/Animator.h"
+#include "platform/object/Ref.h"
 
 namespace kivo {
+
+class Rigidbody;
 
 // The animation of a moving obstacle: turns, swings, slides or punches the
 // obstacle's object about its rest pose (taken when it wakes, relative to its
@@ -21,9 +24,11 @@ class ObstacleAnimator : public Animator {
     void LocalPoseAt(float seconds, Vector3& position, Quaternion& rotation) const;
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
 
   private:
+    Ref<Rigidbody> body_;
     Vector3 restPosition_{0, 0, 0};
     Quaternion restRotation_{1, 0, 0, 0};
     float time_ = 0;

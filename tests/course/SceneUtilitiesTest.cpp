@@ -37,16 +37,20 @@ class SceneUtilitiesTest : public ::testing::Test {
     Scene& scene = engine.scene();
 };
 
-TEST_F(SceneUtilitiesTest, RotatorTurnsAboutItsOwnUpAxisBySpeedPerSecond) {
-    GameObject& o = scene.CreateGameObject("Spinner");
-    o.transform().SetEulerAngles({90, 0, 0});
-    const Vector3 up = o.transform().up();
-    const Vector3 forwardBefore = o.transform().forward();
-    o.AddComponent<Rotator>().RotationSpeed = 45;
-    engine.RunFrames(60);  // one second
-    // Turning about its own up leaves that axis where it is.
-    EXPECT_NEAR(glm::length(o.transform().up() - up), 0, 1e-4f);
-    EXPECT_NEAR(math::Angle(forwardBefore, o.transform().forward()), 45, 0.05f);
+TEST_F(SceneUtilitiesTest, RotatorTurnsAboutItsOwnUpAxisBySpeedPerSecondWhileDrawn) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "headless");
+        scene.SetDrawn(drawn);
+        GameObject& o = scene.CreateGameObject("Spinner");
+        o.transform().SetEulerAngles({90, 0, 0});
+        const Vector3 up = o.transform().up();
+        const Vector3 forwardBefore = o.transform().forward();
+        o.AddComponent<Rotator>().RotationSpeed = 45;
+        engine.RunFrames(60);  // one second
+        // Turning about its own up leaves that axis where it is.
+        EXPECT_NEAR(glm::length(o.transform().up() - up), 0, 1e-4f);
+        EXPECT_NEAR(math::Angle(forwardBefore, o.transform().forward()), drawn ? 45 : 0, 0.05f);
+    }
 }
 
 // Screen width of the renderer's bounds at its object's depth.

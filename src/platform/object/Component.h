@@ -76,8 +76,9 @@ class Component {
     bool visualOnly() const { return visualOnly_; }
 
   protected:
-    // Called from the constructor of a visual-only component.
-    void MarkVisualOnly() { visualOnly_ = true; }
+    // Called from the constructor of a visual-only component (false: a
+    // subclass whose own hooks play a part in the game).
+    void MarkVisualOnly(bool visualOnly = true) { visualOnly_ = visualOnly; }
 
   private:
     friend class GameObject;

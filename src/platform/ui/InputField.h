@@ -34,6 +34,9 @@ class InputField : public Selectable,
     void SetText(const std::string& value);
     void SetTextWithoutNotify(const std::string& value);
 
+    // Typing goes through Update, which runs without a renderer too.
+    InputField() { MarkVisualOnly(false); }
+
     bool isFocused() const { return focused_; }
     void ActivateInputField();
     // Ends an edit in progress, calling onEndEdit with the text.

@@ -35,6 +35,9 @@ class Selectable : public Component,
   public:
     enum class Transition { None, ColorTint };
 
+    // Its per-frame hook only tints; the events reach it drawn or not.
+    Selectable() { MarkVisualOnly(); }
+
     bool interactable = true;
     Ref<Graphic> targetGraphic;
     Transition transition = Transition::ColorTint;

@@ -137,6 +137,10 @@ TEST_F(EventSystemTest, ButtonTintsItsImageByState) {
     button.interactable = false;
     engine.RunFrames(1);
     EXPECT_EQ(button.currentState(), SelectionState::Disabled);
+    // A change the button hears of no event shows at the next drawn frame.
+    EXPECT_EQ(image->stateTint(), button.colors.normalColor) << "headless";
+    engine.scene().SetDrawn(true);
+    engine.RunFrames(1);
     EXPECT_EQ(image->stateTint(), button.colors.disabledColor);
 }
 
