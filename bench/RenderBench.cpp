@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <string>
 
 #include "app/DemoScene.h"
@@ -18,6 +21,16 @@
 
 namespace kivo {
 namespace {
+
+// CPU time of every thread of the process so far, in milliseconds: on a
+// software GL most of a frame is spent on the rasterizer's threads, which
+// the benchmark's own CPU time (the calling thread's) leaves out.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3);
+}
 
 // Opens the desktop with a window that only holds the GL context (OpenGL ES
 // 3.0 when `gles`); false, with the benchmark skipped, when no display or
@@ -109,10 +122,14 @@ void BM_RenderRaceFrame(benchmark::State& state) {
         app::LoadChosenScene(engine, choice);
         engine.RunFrames(1200);
         Renderer& renderer = desktop.renderer();
+        const double cpuBefore = ProcessCpuMs();
         for (auto _ : state) {
             renderer.Render(engine.scene(), width, height, target.framebuffer());
             renderer.Finish();
         }
+        state.counters["cpu_all_ms"] =
+            (ProcessCpuMs() - cpuBefore) /
+            static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["triangles"] = renderer.stats().triangles;
         state.counters["casters"] = renderer.stats().shadowCasters;

@@ -83,9 +83,10 @@ Color PieceColor(const PieceDesign& piece, uint32_t fallback) {
     return Color::FromHex(fallback);
 }
 
-MeshDesc Rounded(const Vector3& size, float radius) {
+// `segments` per rounded edge (0: the mesh's default); small radii need few.
+MeshDesc Rounded(const Vector3& size, float radius, int segments = 0) {
     const float smallest = std::min({size.x, size.y, size.z});
-    return MeshDesc{MeshShape::RoundedBox, size, std::min(radius, smallest * 0.45f), 0};
+    return MeshDesc{MeshShape::RoundedBox, size, std::min(radius, smallest * 0.45f), segments};
 }
 
 GameObject& Part(GameObject& parent, const char* name, const MeshDesc& shape,
@@ -115,18 +116,26 @@ void DressTable(GameObject& object, const TableDesign& design, const Color& tint
     GameObject& look = object.CreateChild("Look");
     const Vector3 s = design.size;
     // A darker body with a lighter top slab, and low white rims along the sides.
-    Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0});
+    // The slab's own shadow falls under it, where nothing shows it: only what
+    // stands on the table (the rims among it) casts.
+    Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0})
+        .GetComponent<MeshRenderer>()
+        ->castShadows = false;
     const float slab = std::min(0.3f, s.y * 0.5f);
     Material top = Soft(tint);
     top.gloss = 0.05f;
     top.rim = 0.1f;
     top.emission = Scaled(tint, 0.08f);
-    Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f), top,
-         {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0});
+    // The slab's and rims' small roundings read with two segments each, at a
+    // third of the triangles of the default.
+    Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f, 2), top,
+         {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0})
+        .GetComponent<MeshRenderer>()
+        ->castShadows = false;
     if (s.x >= 3) {
         const Material rim = Soft(Color::White());
         for (float side : {-1.0f, 1.0f}) {
-            Part(look, "Rim", Rounded({0.3f, 0.16f, s.z - 0.2f}, 0.07f), rim,
+            Part(look, "Rim", Rounded({0.3f, 0.16f, s.z - 0.2f}, 0.07f, 2), rim,
                  {side * (s.x * 0.5f - 0.15f), s.y * 0.5f + 0.08f, 0});
         }
     }
@@ -525,6 +534,13 @@ void AddBlockVisuals(GameObject& root) {
             DressDeathBox(object, deathBox->design);
         } else if (auto* finish = object.GetComponent<FinishingTablePiece>()) {
             DressFinish(object, finish->design);
+        }
+        // What stands on the course gives way to the camera as it passes
+        // between the camera and the runner; the floor stays.
+        if (!object.GetComponent<TablePiece>() && !object.GetComponent<FinishingTablePiece>()) {
+            for (MeshRenderer* part : object.GetComponentsInChildren<MeshRenderer>(true)) {
+                part->hideNearCamera = true;
+            }
         }
     }
 }

@@ -78,6 +78,7 @@ namespace {
 const Vector3 kCameraOffset{0, 12.5f, -12};
 const Vector3 kCameraLookAt{0, 0, 20};
 constexpr float kCameraFieldOfView = 72;
+constexpr float kCameraKeepClear = 9;
 
 template <typename T>
 T& Add(GameObject& object, Tuning& tuning, const char* name) {
@@ -239,6 +240,10 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
     Camera& lens = camera.AddComponent<Camera>();
     lens.mainCamera = true;
     lens.fieldOfView = kCameraFieldOfView;
+    // Pieces that pass between it and the runner (a swinging hammer's head)
+    // give way rather than fill the picture; nothing on the floor in view
+    // comes this close.
+    lens.hideNearDistance = kCameraKeepClear;
     FollowTransform& follow = Add<FollowTransform>(camera, tuning, "FollowTransform");
     follow.SetTargetTransform(&player.transform());
     LookAtTarget& look = camera.AddComponent<LookAtTarget>();

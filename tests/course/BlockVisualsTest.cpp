@@ -78,6 +78,35 @@ TEST_F(BlockVisualsTest, EveryVisiblePieceCarriesALookOfMeshes) {
     EXPECT_EQ(Renderers(block.transform().Find("Death1")->gameObject()), 0);
 }
 
+// The floor stays in the picture however close the camera comes, and its
+// slab casts no shadow (it would fall under it); what stands on the course
+// gives way to the camera and casts.
+TEST_F(BlockVisualsTest, TheFloorStaysAndWhatStandsOnItGivesWayToTheCamera) {
+    GameObject& block = Build();
+    for (const char* name : {"Table", "Finish"}) {
+        for (MeshRenderer* r :
+             block.transform().Find(name)->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+            EXPECT_FALSE(r->hideNearCamera) << name << "/" << r->gameObject().name;
+        }
+    }
+    GameObject& look = block.transform().Find("Table")->Find("Look")->gameObject();
+    for (MeshRenderer* r : look.GetComponentsInChildren<MeshRenderer>()) {
+        EXPECT_EQ(r->castShadows, r->gameObject().name == "Rim") << r->gameObject().name;
+    }
+    for (const char* name : {"Bar", "Sponge", "Jewel", "Checkpoint", "Death2"}) {
+        const auto parts =
+            block.transform().Find(name)->gameObject().GetComponentsInChildren<MeshRenderer>();
+        ASSERT_FALSE(parts.empty()) << name;
+        for (MeshRenderer* r : parts) {
+            EXPECT_TRUE(r->hideNearCamera) << name << "/" << r->gameObject().name;
+        }
+    }
+    const auto bar =
+        block.transform().Find("Bar")->gameObject().GetComponentsInChildren<MeshRenderer>();
+    EXPECT_TRUE(
+        std::all_of(bar.begin(), bar.end(), [](const MeshRenderer* r) { return r->castShadows; }));
+}
+
 TEST_F(BlockVisualsTest, MeshesAreSizedFromThePieceData) {
     GameObject& block = Build();
     GameObject& table = block.transform().Find("Table")->gameObject();

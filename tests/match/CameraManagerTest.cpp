@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "characters/Character.h"
 #include "core/LevelData.h"
 #include "match/GameSceneFixture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "screens/UIEvent.h"
 #include "support/EventRecorder.h"
 
@@ -52,6 +55,36 @@ TEST_F(CameraManagerTest, ContinuingDuringTheGlideStopsItSilently) {
     EXPECT_FALSE(camera().isAnimated);
     engine().RunFrames(120);
     EXPECT_TRUE(cameraEnd.seen.empty());
+}
+
+// Course pieces passing close to the race camera give way; the floor under
+// the runner's view (more than the keep-clear distance away at the bottom of
+// the picture) and every racer are always drawn whole.
+TEST_F(CameraManagerTest, PiecesNearTheCameraGiveWayButRacersNever) {
+    options.addLevelGenerator = nullptr;
+    options.course = LoadCourse();
+    Launch();
+    engine().RunFrames(3);
+    const Camera& cam = *Camera::main();
+    ASSERT_GT(cam.hideNearDistance, 0);
+    // The bottom edge of the picture meets the floor beyond that distance.
+    const Vector3 eye = cam.transform().position();
+    const float down =
+        std::asin(-cam.transform().forward().y) + cam.fieldOfView * 0.5f * math::kDeg2Rad;
+    EXPECT_GT((eye.y - player().transform().position().y) / std::sin(down), cam.hideNearDistance);
+    int racers = 0, pieces = 0;
+    for (Character* racer : scene().FindObjectsOfType<Character>()) {
+        ++racers;
+        for (MeshRenderer* r : racer->GetComponentsInChildren<MeshRenderer>(true)) {
+            EXPECT_FALSE(r->hideNearCamera)
+                << racer->gameObject().name << "/" << r->gameObject().name;
+        }
+    }
+    for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+        pieces += r->hideNearCamera;
+    }
+    EXPECT_GE(racers, 2);
+    EXPECT_GT(pieces, 0);
 }
 
 }  // namespace

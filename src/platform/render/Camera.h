@@ -19,6 +19,10 @@ class Camera : public Component {
     float farClipPlane = 1000;
     // Camera::main() prefers a camera marked as the main one.
     bool mainCamera = false;
+    // Renderers marked hideNearCamera whose box comes closer to the camera
+    // than this are not drawn (they still cast shadows): pieces passing
+    // between the camera and what it follows never fill the picture. 0: off.
+    float hideNearDistance = 0;
 
     // The first enabled camera of the running scene marked main, else the first
     // enabled one; null when there is none.

@@ -16,6 +16,10 @@ struct FrameView {
     Matrix4 lightViewProj{1};
     float shadowTexelWorld = 0;
     bool shadowsOn = false;
+    // The light's direction times its shadow reach.
+    Vector3 shadowSweep{0};
+    // Renderers marked hideNearCamera closer than this are left out.
+    float hideNearDistance = 0;
     float time = 0;  // seconds of game time, for moving surfaces
 };
 

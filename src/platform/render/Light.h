@@ -15,6 +15,9 @@ class Light : public Component {
     bool shadows = true;
     float shadowStrength = 0.65f;  // 0 no shadow, 1 black shadow
     float shadowDistance = 70;     // how far from the camera shadows reach
+    // How far along the light a caster's shadow may fall: casters whose box,
+    // swept that far, stays out of the view cast nothing that shows.
+    float shadowReach = 20;
 
     // The way the light travels (its transform's forward).
     Vector3 direction() const;

@@ -141,8 +141,10 @@ void MeshPass::Draw(const std::vector<DrawItem>& items, bool blend, const GpuMes
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const Material& m = item.renderer->material;
-        glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform3f(u_.emission, m.emission.r, m.emission.g, m.emission.b);
+        const Vector3 color = Linear(m.color);
+        const Vector3 emission = Linear(m.emission);
+        glUniform4f(u_.color, color.r, color.g, color.b, m.color.a);
+        glUniform3fv(u_.emission, 1, glm::value_ptr(emission));
         glUniform4f(u_.params, m.rim, m.gloss, m.gradient, m.unlit ? 1.0f : 0.0f);
         glUniform1f(u_.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
         glUniform1f(u_.surface, static_cast<float>(m.surface));

@@ -21,6 +21,8 @@ class MeshRenderer : public Component {
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Left out of the picture near the camera (Camera::hideNearDistance).
+    bool hideNearCamera = false;
 
     void SetShape(const MeshDesc& shape);
     // The mesh's box in object space (a point at the origin without a mesh).

@@ -31,8 +31,8 @@ inline constexpr const char* kMeshFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vLight;
 in float vHeight;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+uniform vec4 uColor;         // linear colour, alpha
+uniform vec3 uEmission;      // linear
 uniform vec4 uParams;        // rim, gloss, gradient, unlit
 uniform float uReceiveShadows;
 uniform vec3 uToLight;
@@ -52,8 +52,6 @@ uniform vec3 uFog;           // start, 1 / (end - start), on
 uniform float uSurface;      // 0 solid, 1 water, 2 lava
 uniform float uTime;         // seconds, for moving surfaces
 out vec4 fragColor;
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
 
 float sunVisibility() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -77,16 +75,16 @@ float waves(vec2 p, float t) {
 }
 
 void main() {
-    vec3 albedo = toLinear(uColor.rgb) * mix(1.0 - uParams.z, 1.0, vHeight);
-    vec3 color;
     float dist = length(vWorld - uCameraPosition);
+    vec3 albedo = uColor.rgb * mix(1.0 - uParams.z, 1.0, vHeight);
+    vec3 color;
     vec3 liquid = vec3(0.0);
     if (uSurface > 1.5) {
         // Lava: a dark crust broken by glowing cracks that drift slowly.
         float w = waves(vWorld.xz * 0.45, uTime * 0.35);
         float crack = pow(1.0 - abs(w), 5.0);
         albedo *= 0.45;
-        liquid = toLinear(uColor.rgb) * (0.35 + 1.4 * crack) + vec3(0.9, 0.55, 0.05) * crack * crack;
+        liquid = uColor.rgb * (0.35 + 1.4 * crack) + vec3(0.9, 0.55, 0.05) * crack * crack;
     } else if (uSurface > 0.5) {
         // Water: bright lines of light running over a deeper body.
         float w = waves(vWorld.xz, uTime);
@@ -95,7 +93,7 @@ void main() {
         liquid = vec3(0.55, 0.8, 1.0) * line * 0.45;
     }
     if (uParams.w > 0.5) {
-        color = albedo + toLinear(uEmission) + liquid;
+        color = albedo + uEmission + liquid;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -104,8 +102,8 @@ void main() {
         // Wrapped diffuse keeps the dark side soft.
         float diffuse = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
         float visible = 1.0;
-        if (uReceiveShadows > 0.5 && uShadowStrength > 0.0) {
-            float fade = clamp((uShadowDistance - dist) * uShadowFade, 0.0, 1.0);
+        float fade = clamp((uShadowDistance - dist) * uShadowFade, 0.0, 1.0);
+        if (uReceiveShadows > 0.5 && uShadowStrength > 0.0 && fade > 0.0) {
             visible = mix(1.0, sunVisibility(), uShadowStrength * fade);
         }
         float up = n.y;
@@ -113,9 +111,10 @@ void main() {
                                  : mix(uAmbientEquator, uAmbientGround, -up);
         vec3 h = normalize(uToLight + v);
         float highlight = pow(max(dot(n, h), 0.0), 40.0) * uParams.y * visible * step(0.0, ndl);
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uParams.x;
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        float rim = edge * edge * edge * uParams.x;
         color = albedo * (ambient + uLightColor * diffuse * visible) + uLightColor * highlight +
-                uRimColor * rim * (0.4 + 0.6 * visible) + toLinear(uEmission) + liquid;
+                uRimColor * rim * (0.4 + 0.6 * visible) + uEmission + liquid;
     }
     float fog = clamp((dist - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     color = mix(color, uFogColor, fog);

@@ -43,6 +43,10 @@ struct Frustum {
         const glm::mat4 t = glm::transpose(m);
         planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     }
+    // Whether the box swept along `sweep` meets the frustum.
+    bool Visible(const Bounds& b, const Vector3& sweep) const {
+        return Visible(Bounds(b.center + sweep * 0.5f, b.size() + glm::abs(sweep)));
+    }
     bool Visible(const Bounds& b) const {
         const Vector3 c = b.center;
         const Vector3 e = b.extents;
@@ -100,12 +104,19 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
         meshes.Upload(r->mesh);
         DrawItem item{r, r->mesh.get(), r->transform().localToWorldMatrix(), {}, 0};
         item.bounds = TransformBounds(r->mesh->bounds, item.model);
+        // A caster counts when its shadow can fall in view.
         if (frame.shadowsOn && r->castShadows && r->material.color.a >= 1 && !r->material.unlit &&
-            lightFrustum->Visible(item.bounds)) {
+            lightFrustum->Visible(item.bounds) && frustum.Visible(item.bounds, frame.shadowSweep)) {
             casters.push_back(item);
         }
         if (!frustum.Visible(item.bounds)) {
             continue;
+        }
+        if (r->hideNearCamera && frame.hideNearDistance > 0) {
+            const Vector3 nearest = item.bounds.ClosestPoint(frame.cameraPosition);
+            if (glm::distance(nearest, frame.cameraPosition) < frame.hideNearDistance) {
+                continue;
+            }
         }
         item.depth = glm::dot(item.bounds.center - frame.cameraPosition, frame.cameraForward);
         (r->material.color.a < 1 ? blended : opaque).push_back(item);
@@ -281,9 +292,11 @@ void Renderer::DrawScene(Scene& scene, Camera* cam, Light* light, int width, int
         f.cameraPosition = cam->transform().position();
         f.cameraForward = cam->transform().forward();
         f.time = static_cast<float>(std::fmod(Time::timeAsDouble(), 3600.0));
+        f.hideNearDistance = cam->hideNearDistance;
         f.shadowsOn = light && light->shadows && light->shadowStrength > 0;
         if (f.shadowsOn) {
             ShadowPass::Setup(*cam, *light, aspect, f);
+            f.shadowSweep = glm::normalize(light->direction()) * light->shadowReach;
         }
         r.Collect(scene, Frustum(f.viewProj));
         if (f.shadowsOn) {

@@ -248,6 +248,56 @@ TEST_P(RendererTest, ShadowsDarkenTheGroundUnderAnObject) {
     EXPECT_GT(shaded.r, 0.2f);  // soft, not black
 }
 
+// A caster behind the camera, out of the picture, still shadows the ground
+// in view along the light.
+TEST_P(RendererTest, ACasterOutOfViewShadowsTheGroundInView) {
+    GameObject& eye = engine.scene().CreateGameObject("Camera");
+    eye.transform().SetPosition({0, 8, -6});
+    eye.transform().SetEulerAngles({45, 0, 0});
+    Camera& cam = eye.AddComponent<Camera>();
+    GameObject& sun = engine.scene().CreateGameObject("Sun");
+    sun.transform().SetEulerAngles({45, 0, 0});  // down and ahead, as the camera looks
+    sun.AddComponent<Light>();
+    GameObject& ground = engine.scene().CreateGameObject("Ground");
+    ground.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Plane, {60, 0, 60}},
+                                      Material::Lit(Color::White()));
+    GameObject& roof = engine.scene().CreateGameObject("Roof");
+    roof.transform().SetPosition({0, 9, -8});
+    roof.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Box, {2, 0.2f, 2}},
+                                    Material::Lit(Color::White()));
+    ASSERT_LT(cam.WorldToScreenPoint(roof.transform().position()).z, 0);  // behind the camera
+
+    input::SetScreenSize(200, 400);
+    const Vector3 shadow = cam.WorldToScreenPoint({0, 0, 1});
+    ASSERT_GT(shadow.y, 0);
+    const Color shaded = Render(1, 200, 400).At(shadow);
+    const Color lit = Load(path_).At(cam.WorldToScreenPoint({4, 0, 1}));
+    EXPECT_LT(shaded.r, lit.r - 0.1f);
+}
+
+// Pieces marked to give way are left out within the camera's distance, far
+// ones and unmarked ones (the racers) are drawn whole.
+TEST_P(RendererTest, MarkedPiecesNearTheCameraAreLeftOut) {
+    RenderSettings::Of(engine.scene()).fog = false;
+    GameObject& eye = engine.scene().CreateGameObject("Camera");
+    Camera& cam = eye.AddComponent<Camera>();
+    cam.hideNearDistance = 5;
+    const Color red = Color::FromHex(0xe03030), blue = Color::FromHex(0x3050e0),
+                green = Color::FromHex(0x30c050);
+    Box({-1.2f, 0, 3}, {1, 1, 1}, red).hideNearCamera = true;
+    Box({1.2f, 0, 3}, {1, 1, 1}, blue);
+    Box({0, -3, 12}, {2, 2, 2}, green).hideNearCamera = true;
+
+    input::SetScreenSize(200, 400);
+    const Picture pic = Render(1, 200, 400);
+    EXPECT_FALSE(Near(pic.At(cam.WorldToScreenPoint({-1.2f, 0, 3})), red));
+    EXPECT_TRUE(Near(pic.At(cam.WorldToScreenPoint({1.2f, 0, 3})), blue));
+    EXPECT_TRUE(Near(pic.At(cam.WorldToScreenPoint({0, -3, 12})), green));
+
+    cam.hideNearDistance = 0;
+    EXPECT_TRUE(Near(Render(1, 200, 400).At(cam.WorldToScreenPoint({-1.2f, 0, 3})), red));
+}
+
 TEST_P(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
     Desktop desktop(engine);
     std::string error;
