@@ -213,6 +213,10 @@ int RunCli(int argc, char** argv) {
     sim->add_flag("--profile", simOptions.profile,
                   "Reports the CPU time per game second in the physics, the components' hooks "
                   "and the rest of the game code");
+    sim->add_option("--bots", simOptions.bots,
+                    "Bots in every race, all on the start line (by default the course's "
+                    "start line and the bots joining on the way)")
+        ->check(CLI::Range(1, kMaxSimBots));
     sim->add_flag("!--no-store", simOptions.visitStore,
                   "The autopilot stays out of the store (it buys the coin characters it can "
                   "afford by default)");

@@ -231,6 +231,12 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
         setup.autopilot = true;
         setup.rateAnswer = options.rateAnswer;
         setup.visitStore = options.visitStore;
+        setup.onGameScene = [bots = options.bots](Scene& scene) {
+            auto* manager = scene.FindObjectOfType<GameManager>(true);
+            if (manager && bots > 0) {
+                manager->settings.debugFieldBots = bots;
+            }
+        };
         setup.scriptAds = [ads = options.ads](AdMediationSettings& sdk) {
             sdk.fills.clear();
             sdk.fillRate = ads == SimAds::None ? 0.0f : 1.0f;

@@ -15,6 +15,8 @@ namespace kivo::app {
 
 // The most levels one run plays.
 inline constexpr int kMaxSimLevels = 1000000;
+// Most bots `--bots` sets: the start line and two rows ahead of it.
+inline constexpr int kMaxSimBots = 20;
 
 // How the run answers the ads: every ad is filled and watched to the end,
 // every ad is filled and closed at once, or no ad is ever filled.
@@ -44,6 +46,8 @@ struct SimOptions {
     bool drawn = false;
     // Measures where the frames' time goes (SimSummary's profile).
     bool profile = false;
+    // Above 0: every race has this many bots, all from its start line.
+    int bots = 0;
 };
 
 // One level as the simulator played it.

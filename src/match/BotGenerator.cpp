@@ -19,6 +19,13 @@ void BotGenerator::Start() {
         return;
     }
     GameManager* manager = GameManager::Instance();
+    const int fieldBots = manager ? manager->settings.debugFieldBots : 0;
+    if (fieldBots > 0 && !shouldPlaceCharacter) {
+        return;  // a field of set size is all on the start line
+    }
+    // Further rows of the same points ahead of the line, for a set field
+    // larger than the line.
+    const std::vector<Transform*> line = spawnPoints;
     if (shouldPlaceCharacter) {
         int i = manager ? manager->settings.debugCharacterPositionOverride : -1;
         if (i <= 0) {
@@ -29,19 +36,39 @@ void BotGenerator::Start() {
         }
         spawnPoints.erase(spawnPoints.begin() + i);
     }
-    for (Transform* point : spawnPoints) {
-        if (Random::value() >= chanceToSpawnBotOnEachPosition) {
-            continue;
-        }
+    // False when no template fits, which stops the spawning.
+    const auto spawn = [this](const Vector3& place) {
         const CharacterTemplate* chosen = NextBotTemplate();
         if (!chosen) {
             Log::Error(
                 "BotGenerator has no bot template that differs from the player's character!");
+            return false;
+        }
+        GameObject& bot = scene().Instantiate(chosen->objectTemplate, place, math::Identity());
+        spawnedBots.emplace_back(bot.GetComponent<Character>());
+        return true;
+    };
+    const auto full = [&] {
+        return fieldBots > 0 && static_cast<int>(spawnedBots.size()) >= fieldBots;
+    };
+    for (Transform* point : spawnPoints) {
+        if (full()) {
             return;
         }
-        GameObject& bot =
-            scene().Instantiate(chosen->objectTemplate, point->position(), math::Identity());
-        spawnedBots.emplace_back(bot.GetComponent<Character>());
+        if (fieldBots <= 0 && Random::value() >= chanceToSpawnBotOnEachPosition) {
+            continue;
+        }
+        if (!spawn(point->position())) {
+            return;
+        }
+    }
+    for (int row = 1; fieldBots > 0 && !full(); ++row) {
+        const Vector3 ahead = transform().forward() * (kFieldRowStep * static_cast<float>(row));
+        for (Transform* point : line) {
+            if (full() || !spawn(point->position() + ahead)) {
+                return;
+            }
+        }
     }
 }
 

@@ -20,6 +20,8 @@ class BotGenerator : public BotSpawner {
     std::vector<Ref<Character>> spawnedBots;
     // Rotation over the bot templates, shared by every spawner for the run.
     static inline int currentBotTypeIndex = 0;
+    // Spacing of the extra rows of a set field (GameManagerSettings::debugFieldBots).
+    static constexpr float kFieldRowStep = 3.5f;
 
     void Start() override;
     void OnDestroy() override;

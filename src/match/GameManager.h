@@ -40,6 +40,9 @@ struct GameManagerSettings {
     bool debugRewardedAds = false;
     bool debugResetAdsLevel = false;
     int debugCharacterPositionOverride = -1;
+    // Above 0: every race starts with this many bots on its start line, and
+    // none join on the way (a field of known size, as `kivo sim --bots`).
+    int debugFieldBots = 0;
 
     template <typename Fields>
     void Describe(Fields& field) {
@@ -59,6 +62,7 @@ struct GameManagerSettings {
         field("debugRewardedAds", debugRewardedAds);
         field("debugResetAdsLevel", debugResetAdsLevel);
         field("debugCharacterPositionOverride", debugCharacterPositionOverride);
+        field("debugFieldBots", debugFieldBots);
     }
 };
 

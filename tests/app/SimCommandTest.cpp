@@ -184,6 +184,28 @@ TEST(SimCommandTest, ADrawnRunOfASeedPlaysTheSameRacesAsAHeadlessOne) {
     EXPECT_EQ(run(true), headless);
 }
 
+// A set field races in full: every level is won among that many bots, who
+// start together and mostly finish.
+TEST(SimCommandTest, ASetFieldOfBotsRacesEveryLevel) {
+    Preferences::OpenInMemory();
+    SimOptions options;
+    options.levels = 2;
+    options.seed = 4;
+    options.bots = 15;
+    int levels = 0;
+    int finished = 0;
+    RunSim(options, [&](const SimLevel& l) {
+        SCOPED_TRACE(l.level);
+        ++levels;
+        EXPECT_TRUE(l.won);
+        EXPECT_EQ(l.bots, 15);
+        EXPECT_EQ(l.racers, 16);
+        finished += l.botsFinished;
+    });
+    EXPECT_EQ(levels, 2);
+    EXPECT_GT(finished, 15);
+}
+
 TEST(SimCommandTest, PrintsALinePerLevelAndASummary) {
     TempFolder data;
     SimOptions options;

@@ -114,6 +114,39 @@ TEST_F(BotGeneratorTest, EachPointGetsABotWithTheSpawnChance) {
     EXPECT_LT(some.spawnedBots.size(), 130u);
 }
 
+TEST_F(BotGeneratorTest, ASetFieldIsAllOnTheStartLineAndTheRowsAheadOfIt) {
+    struct Case {
+        int field;
+        size_t ahead;  // bots in the rows ahead of the line
+    };
+    // Five points: the player takes one, four bots fit on the line.
+    for (const Case c : {Case{2, 0}, Case{4, 0}, Case{15, 11}}) {
+        SCOPED_TRACE(c.field);
+        manager().settings.debugFieldBots = c.field;
+        BotGenerator& line = Spawner(5, 0, true);
+        BotGenerator& joiners = Spawner(4, 1, false);
+        const float lineZ = line.transform().position().z;
+        engine().RunFrames(1);
+        EXPECT_TRUE(joiners.spawnedBots.empty());
+        ASSERT_EQ(line.spawnedBots.size(), static_cast<size_t>(c.field));
+        std::vector<Vector3> places{player().transform().position()};
+        size_t ahead = 0;
+        for (const auto& bot : line.spawnedBots) {
+            const Vector3 p = bot->transform().position();
+            EXPECT_GT(p.z, lineZ - 0.01f) << "never behind the line";
+            ahead += p.z > lineZ + 1 ? 1 : 0;
+            for (const Vector3& other : places) {
+                EXPECT_GT(glm::length(p - other), 2.9f) << "two racers on one place";
+            }
+            places.push_back(p);
+        }
+        EXPECT_EQ(ahead, c.ahead);
+        scene().Destroy(&line.gameObject());
+        scene().Destroy(&joiners.gameObject());
+        engine().RunFrames(1);
+    }
+}
+
 TEST_F(BotGeneratorTest, DestroyingTheSpawnerDestroysItsBots) {
     BotGenerator& g = Spawner(3, 1, false);
     engine().RunFrames(2);
