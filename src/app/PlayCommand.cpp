@@ -160,7 +160,7 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
     desktop.window().onBack = [&engine] {
         return engine.scene().FindObjectOfType<PopupController>() != nullptr;
     };
-    // Drawn before the game scene loads; dropped on low memory, drawn again as needed.
+    // Drawn as the game scene is built; dropped on low memory, drawn again as needed.
     CharacterIconFolder kept(folder / "icons");
     CharacterIconCache icons(
         [&desktop, &kept] { return CreateCharacterIcons(desktop.renderer(), &kept); });

@@ -66,6 +66,7 @@
 #include "services/PushNotificationsManager.h"
 #include "services/SoundManager.h"
 #include "services/VibroController.h"
+#include "store/CharacterIconCache.h"
 #include "store/StoreContent.h"
 #include "store/StoreController.h"
 #include "store/StoreScreenBuilder.h"
@@ -204,6 +205,8 @@ std::filesystem::path DefaultTuningFile() {
 }
 
 void BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+    // The screens built here find the character icons by name.
+    CharacterIconCache::EnsureDrawn();
     Tuning tuning = options.tuningFile.empty() ? Tuning() : Tuning::Load(options.tuningFile);
     Scene::ConstructionScope scope(scene);
     try {

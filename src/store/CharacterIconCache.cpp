@@ -14,7 +14,6 @@ CharacterIconCache::CharacterIconCache(std::function<std::vector<ui::Sprite>()> 
     : draw_(std::move(draw)) {
     gCurrent = this;
     lowMemory_ = Application::AddLowMemoryListener([this] { Drop(); });
-    Draw();
 }
 
 CharacterIconCache::~CharacterIconCache() {
@@ -29,7 +28,7 @@ CharacterIconCache* CharacterIconCache::current() {
 }
 
 void CharacterIconCache::EnsureDrawn() {
-    if (gCurrent && gCurrent->dropped_) {
+    if (gCurrent && (!gCurrent->drawn_ || gCurrent->dropped_)) {
         gCurrent->Draw();
     }
 }
@@ -42,6 +41,7 @@ void CharacterIconCache::Draw() {
         textures_.push_back(CharacterIcons::SilhouetteName(icon.name));
     }
     icons_ = sprites.size();
+    drawn_ = true;
     dropped_ = false;
     ++drawings_;
 }

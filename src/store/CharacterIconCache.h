@@ -9,8 +9,9 @@
 
 namespace kivo {
 
-// The store's character icons (CharacterIcons) kept as a cache: drawn when it
-// is made, dropped when the system runs short of memory (their pixels freed,
+// The store's character icons (CharacterIcons) kept as a cache: drawn when
+// first needed (the game scene's building asks for them, after the first
+// frame is shown), dropped when the system runs short of memory (their pixels freed,
 // their names and handles kept, so every image of them stays valid), and
 // drawn again when a store view or the main screen's character picture next
 // shows. One exists while a renderer can draw them (the desktop commands
@@ -18,7 +19,7 @@ namespace kivo {
 class CharacterIconCache {
   public:
     // `draw` draws every icon and returns their sprites (CharacterIcons::CreateAll
-    // with the renderer); it runs now and after each drop when next needed.
+    // with the renderer); it runs when first needed and after each drop when next needed.
     explicit CharacterIconCache(std::function<std::vector<ui::Sprite>()> draw);
     ~CharacterIconCache();
     CharacterIconCache(const CharacterIconCache&) = delete;
@@ -26,7 +27,8 @@ class CharacterIconCache {
 
     // The cache of this process, or null.
     static CharacterIconCache* current();
-    // Draws the icons again when they were dropped; nothing without a cache.
+    // Draws the icons when they were not drawn yet or were dropped; nothing
+    // without a cache.
     static void EnsureDrawn();
 
     // Frees the icons' and silhouettes' pixels; returns the bytes freed.
@@ -44,6 +46,7 @@ class CharacterIconCache {
     std::vector<std::string> textures_;
     size_t icons_ = 0;
     int drawings_ = 0;
+    bool drawn_ = false;
     bool dropped_ = false;
     Application::ListenerId lowMemory_ = 0;
 };

@@ -114,13 +114,6 @@ void Desktop::Run() {
         }
         const Clock::time_point start = Clock::now();
         engine_.Frame(dt);
-        window_.SwapBuffers();
-        if (!firstFrameShown_) {
-            firstFrameShown_ = true;
-            Log::Info(
-                "First frame {:.0f} ms after the start",
-                std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count());
-        }
         // Vsync paces the loop; a lower target frame rate waits out the rest.
         if (const int fps = Time::targetFrameRate(); fps > 0) {
             const auto budget = std::chrono::duration<double>(1.0 / fps);
@@ -162,6 +155,14 @@ void Desktop::RenderWindow() {
     }
     overlay_.Render(engine_, *renderer_, frameSeconds_);
     RunPendingCaptures();
+    // Shown before the frame's end, so a scene that loads at the end of a
+    // frame (the game after the start-up screen) is built behind a picture.
+    window_.SwapBuffers();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        Log::Info("First frame {:.0f} ms after the start",
+                  std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count());
+    }
 }
 
 bool Desktop::RenderFramesToPng(int frames, int width, int height, const std::string& path,
