@@ -22,6 +22,7 @@
 #include "platform/prefs/DataFolder.h"
 #include "platform/prefs/DataFolderLock.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/ui/Texture.h"
 #include "scene/GameSceneBuilder.h"
 #include "screens/PopupController.h"
 #include "screens/UIController.h"
@@ -155,6 +156,9 @@ int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
                    error);
         return 1;
     }
+    // The window keeps its context for the whole run: the interface's
+    // pictures need no second copy beside the GPU's.
+    ui::TextureStore::KeepPixelsOnGpuOnly(true);
     desktop.overlay().onGameRows = [&engine] { GameRows(engine); };
     // In the game the back key closes its popups; elsewhere it quits.
     desktop.window().onBack = [&engine] {

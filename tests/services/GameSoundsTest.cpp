@@ -35,7 +35,7 @@ class GameSoundsTest : public GameSceneTest {
         mixer.SetAttached(true);
         Launch();
         // The music bed plays from the start; the moments are heard alone.
-        EXPECT_TRUE(Playing(SoundLibrary::Music()));
+        EXPECT_TRUE(Playing(*SoundLibrary::Music()));
         SoundManager::Instance()->musicSource->Stop();
     }
     void TearDown() override {

@@ -49,10 +49,10 @@ void AudioSource::Play() {
         }
         return v.main;
     });
-    if (clip.empty() || !isActiveAndEnabled()) {
+    if (!clip || clip->empty() || !isActiveAndEnabled()) {
         return;
     }
-    StartVoice(std::make_shared<const AudioClip>(clip), 1.0f, loop, true);
+    StartVoice(clip, 1.0f, loop, true);
 }
 
 void AudioSource::Stop() {

@@ -24,7 +24,8 @@ class AudioSource : public Component {
 
     bool mute = false;
     float volume = 1.0f;
-    AudioClip clip;
+    // Shared, not copied: a source plays the clip it is given.
+    std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnAwake = false;
 

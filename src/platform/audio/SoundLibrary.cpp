@@ -243,13 +243,15 @@ AudioClip MakeMusic() {
         s[i - loopLength] += s[i];
     }
     s.resize(loopLength);
+    s.shrink_to_fit();
     return Normalised("music", std::move(s), false);
 }
 
 }  // namespace
 
-const AudioClip& SoundLibrary::Music() {
-    static const AudioClip clip = MakeMusic();
+const std::shared_ptr<const AudioClip>& SoundLibrary::Music() {
+    static const std::shared_ptr<const AudioClip> clip =
+        std::make_shared<const AudioClip>(MakeMusic());
     return clip;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -31,8 +32,9 @@ class SoundLibrary {
     // The short sounds above.
     static std::vector<const AudioClip*> All();
 
-    // The music bed: a sixteen-second loop that joins without a seam.
-    static const AudioClip& Music();
+    // The music bed: a sixteen-second loop that joins without a seam, made
+    // once and shared by every source that plays it.
+    static const std::shared_ptr<const AudioClip>& Music();
 };
 
 }  // namespace kivo

@@ -367,15 +367,16 @@ const Font::BakedAtlas& Font::Baked(int bakeSize) const {
     a.width = w;
     a.height = h;
     a.pixelSize = static_cast<float>(bakeSize);
-    a.rgba.resize(alpha.size() * 4);
+    std::vector<uint8_t> rgba(alpha.size() * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
-        a.rgba[i * 4] = 255;
-        a.rgba[i * 4 + 1] = 255;
-        a.rgba[i * 4 + 2] = 255;
-        a.rgba[i * 4 + 3] = alpha[i];
+        rgba[i * 4] = 255;
+        rgba[i * 4 + 1] = 255;
+        rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = alpha[i];
     }
     a.texture = TextureStore::Register(
-        fmt::format("font {} {}", fs::path(path_).filename().string(), bakeSize), w, h, a.rgba);
+        fmt::format("font {} {}", fs::path(path_).filename().string(), bakeSize), w, h,
+        std::move(rgba));
     const BakedAtlas& ref = *baked;
     atlases_[bakeSize] = std::move(baked);
     return ref;

@@ -28,12 +28,11 @@ struct GlyphQuad {
 };
 
 // The glyphs of a font rasterised at one pixel size: white RGBA pixels whose
-// alpha is the glyph coverage, registered in the TextureStore.
+// alpha is the glyph coverage, held by the TextureStore (one copy) as `texture`.
 struct GlyphAtlas {
     int width = 0;
     int height = 0;
     float pixelSize = 0;
-    std::vector<uint8_t> rgba;
     TextureHandle texture;
 };
 

@@ -13,6 +13,7 @@ struct Store {
     std::unordered_map<uint32_t, TextureData> textures;
     uint32_t nextId = 1;
     uint64_t nextVersion = 1;
+    bool gpuOnly = false;
 };
 
 // Never destroyed: fonts and other static owners release textures at exit.
@@ -50,19 +51,42 @@ void TextureStore::Update(TextureHandle handle, int width, int height, std::vect
     it->second.width = width;
     it->second.height = height;
     it->second.rgba = std::move(rgba);
+    it->second.gpuOnly = false;
     it->second.version = s.nextVersion++;
 }
 
 size_t TextureStore::Unload(TextureHandle handle) {
     Store& s = TheStore();
     auto it = s.textures.find(handle.id);
-    if (it == s.textures.end() || it->second.rgba.empty()) {
+    if (it == s.textures.end() || (it->second.rgba.empty() && !it->second.gpuOnly)) {
         return 0;
     }
-    const size_t bytes = it->second.rgba.size();
-    std::vector<uint8_t>().swap(it->second.rgba);
-    it->second.version = s.nextVersion++;
+    TextureData& t = it->second;
+    const size_t bytes = t.gpuOnly
+                             ? static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4
+                             : t.rgba.size();
+    std::vector<uint8_t>().swap(t.rgba);
+    t.gpuOnly = false;
+    t.version = s.nextVersion++;
     return bytes;
+}
+
+void TextureStore::KeepPixelsOnGpuOnly(bool on) {
+    TheStore().gpuOnly = on;
+}
+
+bool TextureStore::pixelsOnGpuOnly() {
+    return TheStore().gpuOnly;
+}
+
+void TextureStore::Uploaded(TextureHandle handle) {
+    Store& s = TheStore();
+    auto it = s.textures.find(handle.id);
+    if (!s.gpuOnly || it == s.textures.end() || it->second.rgba.empty()) {
+        return;
+    }
+    std::vector<uint8_t>().swap(it->second.rgba);
+    it->second.gpuOnly = true;
 }
 
 void TextureStore::Release(TextureHandle handle) {

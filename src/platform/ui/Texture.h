@@ -18,8 +18,11 @@ struct TextureData {
     std::string name;
     int width = 0;
     int height = 0;
-    // Empty while the texture is unloaded.
+    // Empty while the texture is unloaded, and once its pixels live on the
+    // GPU only (`gpuOnly`).
     std::vector<uint8_t> rgba;
+    // The pixels were handed to the GPU and freed here (KeepPixelsOnGpuOnly).
+    bool gpuOnly = false;
     // Grows with every change of the pixels; the painter re-uploads on change.
     uint64_t version = 0;
 };
@@ -40,6 +43,15 @@ class TextureStore {
     // and size, so sprites of it stay valid; it draws nothing until Update
     // gives it pixels again. Returns the bytes freed.
     static size_t Unload(TextureHandle handle);
+    // Whether the painter frees a texture's pixels here once it has uploaded
+    // them, so they are held once, on the GPU (a window that keeps its GL
+    // context for the process's life; off by default, as pictures read
+    // pixels back and tests open several contexts).
+    static void KeepPixelsOnGpuOnly(bool on);
+    static bool pixelsOnGpuOnly();
+    // Called by the painter after an upload: frees the pixels when
+    // KeepPixelsOnGpuOnly is on, marking the texture `gpuOnly`.
+    static void Uploaded(TextureHandle handle);
     // The texture registered last under `name`, or the empty handle.
     static TextureHandle Find(const std::string& name);
     // The texture, or null for an empty or released handle.

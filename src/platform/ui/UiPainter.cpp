@@ -149,6 +149,9 @@ GLuint TextureFor(Painter& p, TextureHandle handle) {
         return p.white;
     }
     GpuTexture& t = p.textures[handle.id];
+    if (data->gpuOnly && t.id != 0 && t.version == data->version) {
+        return t.id;
+    }
     if (data->rgba.empty()) {
         glDeleteTextures(1, &t.id);
         t = {};
@@ -169,6 +172,7 @@ GLuint TextureFor(Painter& p, TextureHandle handle) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.version = data->version;
+    TextureStore::Uploaded(handle);
     return t.id;
 }
 

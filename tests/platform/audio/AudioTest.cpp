@@ -104,7 +104,8 @@ TEST_F(AudioMixerTest, LoopsWrapAndClipsAreResampledToTheOutput) {
 
 TEST_F(AudioMixerTest, ASourceLoopsItsClipUntilStoppedOrHidden) {
     AudioSource& music = Source();
-    music.clip = AudioClip{"music", AudioClip::kSampleRate, {0.2f, 0.4f}};
+    music.clip =
+        std::make_shared<const AudioClip>(AudioClip{"music", AudioClip::kSampleRate, {0.2f, 0.4f}});
     music.loop = true;
     music.Play();
     engine.RunFrames(120);
@@ -180,7 +181,7 @@ TEST(SoundLibraryTest, ClipsAreShortNonEmptyAndBounded) {
 }
 
 TEST(SoundLibraryTest, TheMusicLoopsWithoutASeam) {
-    const AudioClip& music = SoundLibrary::Music();
+    const AudioClip& music = *SoundLibrary::Music();
     ASSERT_GT(music.length(), 8.0f);
     float largestStep = 0;
     for (size_t i = 1; i < music.samples.size(); ++i) {
@@ -190,6 +191,22 @@ TEST(SoundLibraryTest, TheMusicLoopsWithoutASeam) {
     EXPECT_NEAR(Peak(music.samples), 0.8f, 1e-4);
     // Wrapping from the end to the start is a step like any other, not a click.
     EXPECT_LE(std::fabs(music.samples.front() - music.samples.back()), largestStep);
+}
+
+TEST_F(AudioMixerTest, SourcesPlayingTheMusicShareOneCopyOfIt) {
+    const std::shared_ptr<const AudioClip>& music = SoundLibrary::Music();
+    // The loop's samples and no spare room (sixteen seconds are 2.8 MB).
+    EXPECT_EQ(music->samples.capacity(), music->samples.size());
+    const long before = music.use_count();
+    for (int i = 0; i < 2; ++i) {
+        AudioSource& source = Source();
+        source.clip = music;
+        source.loop = true;
+        source.Play();
+        ASSERT_TRUE(source.isPlaying());
+    }
+    // Each source holds the clip and plays it: four references, no copies.
+    EXPECT_EQ(music.use_count(), before + 4);
 }
 
 TEST(AudioClipTest, Pcm16IsScaled) {

@@ -60,11 +60,13 @@ TEST(FontTest, BakesAnAtlasAndLaysOutGlyphs) {
     auto quads = font->LayoutLine("A b", 24, &atlas);
     ASSERT_NE(atlas, nullptr);
     ASSERT_EQ(quads.size(), 2u);  // the space has no quad
-    EXPECT_TRUE(TextureStore::Get(atlas->texture));
-    EXPECT_EQ(atlas->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
+    const TextureData* pixels = TextureStore::Get(atlas->texture);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, atlas->width);
+    EXPECT_EQ(pixels->rgba.size(), static_cast<size_t>(atlas->width * atlas->height * 4));
     size_t covered = 0;
-    for (size_t i = 3; i < atlas->rgba.size(); i += 4) {
-        covered += atlas->rgba[i] > 0;
+    for (size_t i = 3; i < pixels->rgba.size(); i += 4) {
+        covered += pixels->rgba[i] > 0;
     }
     EXPECT_GT(covered, 1000u);
     EXPECT_LT(quads[0].max.x, quads[1].min.x);

@@ -178,36 +178,66 @@ TEST_F(UiPainterTest, ImmediatePassDrawsUnderTheCanvases) {
 }
 
 // Paints into a real GL context (offscreen when there is no display).
-TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
+// A hidden window with a GL 3.3 context for the painter, or the reason there is none.
+struct PainterContext {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool video = false;
+    std::string skip;
+
+    PainterContext() {
 #ifdef __SANITIZE_ADDRESS__
-    // Mesa's offscreen driver leaks a little when SDL unloads it, which fails
-    // the leak check; the plain build runs this test.
-    GTEST_SKIP() << "GL driver under the address sanitizer";
+        // Mesa's offscreen driver leaks a little when SDL unloads it, which fails
+        // the leak check; the plain build runs these tests.
+        skip = "GL driver under the address sanitizer";
+        return;
 #endif
-    bool setDriver = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-                     !std::getenv("SDL_VIDEODRIVER");
-    if (setDriver) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        bool setDriver = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+                         !std::getenv("SDL_VIDEODRIVER");
+        if (setDriver) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (setDriver) {
+            unsetenv("SDL_VIDEODRIVER");
+        }
+        if (init != 0) {
+            skip = std::string("no video: ") + SDL_GetError();
+            return;
+        }
+        video = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("ui test", 0, 0, 100, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context) {
+            skip = std::string("no GL context: ") + SDL_GetError();
+        }
     }
-    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (setDriver) {
-        unsetenv("SDL_VIDEODRIVER");
-    }
-    if (init != 0) {
-        GTEST_SKIP() << "no video: " << SDL_GetError();
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window =
-        SDL_CreateWindow("ui test", 0, 0, 100, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
+    ~PainterContext() {
+        if (context) {
+            ReleasePainterResources();
+            SDL_GL_DeleteContext(context);
+        }
         if (window) {
             SDL_DestroyWindow(window);
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no GL context: " << SDL_GetError();
+        if (video) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    static std::vector<int> Pixel(int x, int y) {
+        uint8_t p[4];
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return std::vector<int>{p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
+    PainterContext gl;
+    if (!gl.skip.empty()) {
+        GTEST_SKIP() << gl.skip;
     }
     input::SetScreenSize(100, 200);
     Image& red = ImageAt(*canvasObject, "red", {0, 0}, {50, 200});
@@ -220,23 +250,51 @@ TEST_F(UiPainterTest, PaintsPixelsWithOpenGl) {
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     PaintCanvases(scene, 100, 200);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));  // state restored
-    auto pixel = [](int x, int y) {
-        uint8_t p[4];
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    EXPECT_EQ(pixel(10, 10), (std::vector<int>{255, 0, 0}));  // red image, bottom-left
-    EXPECT_EQ(pixel(90, 10), (std::vector<int>{0, 255, 0}));  // clear colour
-    std::vector<int> mixed = pixel(90, 190);                  // half blue over green
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));                     // state restored
+    EXPECT_EQ(gl.Pixel(10, 10), (std::vector<int>{255, 0, 0}));  // red image, bottom-left
+    EXPECT_EQ(gl.Pixel(90, 10), (std::vector<int>{0, 255, 0}));  // clear colour
+    std::vector<int> mixed = gl.Pixel(90, 190);                  // half blue over green
     EXPECT_NEAR(mixed[1], 128, 2);
     EXPECT_NEAR(mixed[2], 128, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
-    ReleasePainterResources();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+TEST_F(UiPainterTest, PixelsKeptOnTheGpuOnlyStillDrawAndFollowUpdatesAndUnloads) {
+    PainterContext gl;
+    if (!gl.skip.empty()) {
+        GTEST_SKIP() << gl.skip;
+    }
+    TextureStore::KeepPixelsOnGpuOnly(true);
+    struct Restore {
+        ~Restore() { TextureStore::KeepPixelsOnGpuOnly(false); }
+    } restore;
+    input::SetScreenSize(100, 200);
+    Image& image = ImageAt(*canvasObject, "image", {0, 0}, {100, 200});
+    image.sprite = Sprite::Solid("gpu only", 4, 4, 0, 0, 255);
+    const TextureHandle texture = image.sprite.texture;
+    auto paint = [&] {
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        PaintCanvases(scene, 100, 200);
+        return gl.Pixel(50, 100);
+    };
+
+    EXPECT_EQ(paint(), (std::vector<int>{0, 0, 255}));
+    const TextureData* data = TextureStore::Get(texture);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->gpuOnly);
+    EXPECT_TRUE(data->rgba.empty());  // held once, on the GPU
+    EXPECT_EQ(data->width, 4);        // the size stays for the sprites
+    EXPECT_EQ(paint(), (std::vector<int>{0, 0, 255}));
+
+    TextureStore::Update(texture, 2, 2, std::vector<uint8_t>(16, 255));
+    EXPECT_FALSE(TextureStore::Get(texture)->gpuOnly);
+    EXPECT_EQ(paint(), (std::vector<int>{255, 255, 255}));
+    EXPECT_TRUE(TextureStore::Get(texture)->rgba.empty());
+
+    EXPECT_EQ(TextureStore::Unload(texture), 16u);      // the GPU copy's bytes
+    EXPECT_EQ(paint(), (std::vector<int>{0, 255, 0}));  // nothing drawn until new pixels
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
