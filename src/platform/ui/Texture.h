@@ -21,10 +21,10 @@ struct TextureData {
     // Empty while the texture is unloaded, and once its pixels live on the
     // GPU only (`gpuOnly`).
     std::vector<uint8_t> rgba;
-    // The pixels were handed to the GPU and freed here (KeepPixelsOnGpuOnly).
-    bool gpuOnly = false;
     // Grows with every change of the pixels; the painter re-uploads on change.
     uint64_t version = 0;
+    // The pixels were handed to the GPU and freed here (KeepPixelsOnGpuOnly).
+    bool gpuOnly = false;
 };
 
 // Process-wide store of the textures that the interface draws (sprites, glyph
