@@ -11,6 +11,7 @@
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/ui/Texture.h"
 #include "services/AdsController.h"
 #include "services/AdsProvider.h"
 #include "store/CharacterIconCache.h"
@@ -107,6 +108,8 @@ int RunScreenshotCommand(const ScreenshotOptions& options, std::FILE* out, std::
     }
     // A picture never touches the player's progress.
     Preferences::OpenInMemory();
+    // As in a window: the interface's pictures are held on the GPU only.
+    ui::TextureStore::KeepPixelsOnGpuOnly(true);
     CharacterIconCache icons([&desktop] { return CreateCharacterIcons(desktop.renderer()); });
     try {
         LoadScreenshotScene(engine, options);

@@ -66,6 +66,7 @@ class ShapeGroups {
     std::vector<SkinMeshes::Group> Finish() const {
         std::vector<SkinMeshes::Group> out;
         for (const Group& g : groups_) {
+            g.mesh->ShrinkToFit();
             out.push_back({g.mesh, g.material, g.castShadows});
         }
         return out;

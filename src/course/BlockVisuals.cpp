@@ -171,6 +171,7 @@ void AddMerged(GameObject& look, const char* name, const std::shared_ptr<Mesh>& 
         return;
     }
     mesh->RecalculateBounds();
+    mesh->ShrinkToFit();
     look.CreateChild(name).AddComponent<MeshRenderer>(mesh, material);
 }
 

@@ -54,6 +54,22 @@ TEST(SkinCatalogueTest, TheShippedFileHasASkinWithHipsForEveryCharacter) {
     EXPECT_EQ(types.count(CharacterType::NONE), 0u);
 }
 
+TEST(SkinCatalogueTest, MergedSkinMeshesKeepNoSpareRoom) {
+    // Seventeen skins stay loaded for the whole run, drawn or not.
+    const SkinCatalogue& catalogue = SkinCatalogue::Shipped();
+    for (const auto& design : catalogue.skins()) {
+        SCOPED_TRACE(EnumName(design->type));
+        const SkinMeshes* meshes = catalogue.Meshes(design->type);
+        ASSERT_NE(meshes, nullptr);
+        for (const auto& bone : meshes->bones) {
+            for (const SkinMeshes::Group& group : bone) {
+                EXPECT_EQ(group.mesh->vertices.capacity(), group.mesh->vertices.size());
+                EXPECT_EQ(group.mesh->indices.capacity(), group.mesh->indices.size());
+            }
+        }
+    }
+}
+
 TEST(SkinCatalogueTest, VariantsTakeTheirBaseShapeInTheirOwnColours) {
     const SkinCatalogue& catalogue = SkinCatalogue::Shipped();
     const SkinDesign* pepper = catalogue.Find(CharacterType::Pepper);

@@ -119,6 +119,11 @@ void Mesh::Append(const Mesh& other, const Matrix4& m) {
     RecalculateBounds();
 }
 
+void Mesh::ShrinkToFit() {
+    vertices.shrink_to_fit();
+    indices.shrink_to_fit();
+}
+
 namespace meshes {
 
 Mesh Box(const Vector3& size) {
@@ -385,7 +390,9 @@ std::shared_ptr<const Mesh> Shared(const MeshDesc& d) {
             d.segments};
     auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache.emplace(key, std::make_shared<const Mesh>(Generate(d))).first;
+        Mesh mesh = Generate(d);
+        mesh.ShrinkToFit();
+        it = cache.emplace(key, std::make_shared<const Mesh>(std::move(mesh))).first;
     }
     return it->second;
 }

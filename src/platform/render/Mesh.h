@@ -33,6 +33,9 @@ class Mesh {
     void Scale(const Vector3& factors);
     // Appends another mesh moved by `m`.
     void Append(const Mesh& other, const Matrix4& m = Matrix4(1.0f));
+    // Gives back the room the lists grew beyond their contents (a mesh merged
+    // from many Appends is done).
+    void ShrinkToFit();
 
   private:
     uint64_t id_;

@@ -205,8 +205,10 @@ TEST_F(AudioMixerTest, SourcesPlayingTheMusicShareOneCopyOfIt) {
         source.Play();
         ASSERT_TRUE(source.isPlaying());
     }
-    // Each source holds the clip and plays it: four references, no copies.
-    EXPECT_EQ(music.use_count(), before + 4);
+    // Each source holds the clip, its voice plays it and so does the output's
+    // voice: references, no copies.
+    const long perSource = mixer.attached() ? 3 : 2;
+    EXPECT_EQ(music.use_count(), before + 2 * perSource);
 }
 
 TEST(AudioClipTest, Pcm16IsScaled) {

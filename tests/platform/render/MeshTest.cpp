@@ -116,6 +116,9 @@ TEST(MeshTest, SharedMeshesAreGeneratedOncePerDescription) {
     EXPECT_EQ(a.get(), b.get());
     EXPECT_NE(a.get(), c.get());
     EXPECT_NE(a->id(), c->id());
+    // Kept for the run: no room beyond the shape's own lists.
+    EXPECT_EQ(a->vertices.capacity(), a->vertices.size());
+    EXPECT_EQ(a->indices.capacity(), a->indices.size());
 }
 
 TEST(MeshRendererTest, BoundsFollowTheTransform) {
