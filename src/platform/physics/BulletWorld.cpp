@@ -133,6 +133,13 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
     }
 }
 
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPoolSize;
+    return info;
+}
+
 }  // namespace bullet
 
 PhysicsWorld::BulletWorld::BulletWorld(const Vector3& gravity) {

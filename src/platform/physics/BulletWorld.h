@@ -103,6 +103,13 @@ class Dispatcher : public btCollisionDispatcher {
     std::vector<TriggerPair> triggerPairs_;
 };
 
+// Pools of contact manifolds and collision algorithms sized for a race's
+// field (a 40-level run meets about 110 manifolds at most; Bullet's defaults
+// of 4096 each hold 4 MB); past them Bullet takes
+// its blocks from the heap, so the simulation is the same.
+inline constexpr int kManifoldPoolSize = 512;
+btDefaultCollisionConstructionInfo PoolSizes();
+
 }  // namespace bullet
 
 struct PhysicsWorld::BulletWorld {
@@ -110,7 +117,7 @@ struct PhysicsWorld::BulletWorld {
     BulletWorld(const BulletWorld&) = delete;
     BulletWorld& operator=(const BulletWorld&) = delete;
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{bullet::PoolSizes()};
     bullet::Dispatcher dispatcher{&config};
     bullet::IndexedPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
