@@ -12,8 +12,8 @@ class Camera;
 
 // A live picture of part of the scene for the interface: while enabled, each
 // frame the renderer draws the scene through `camera` on an empty background
-// into the texture of `Picture()`, which an image shows. Headless runs keep
-// the picture empty (transparent).
+// into the texture of `Picture()`, which an image shows. Until then (and
+// headless, always) the picture has no pixels and draws nothing.
 class SceneCapture : public Component {
   public:
     Ref<Camera> camera;

@@ -41,6 +41,17 @@ TextureHandle TextureStore::Register(std::string name, int width, int height,
     return TextureHandle{id};
 }
 
+TextureHandle TextureStore::Reserve(std::string name, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument(
+            fmt::format("Texture '{}': {}x{} is no size", name, width, height));
+    }
+    Store& s = TheStore();
+    uint32_t id = s.nextId++;
+    s.textures[id] = TextureData{std::move(name), width, height, {}, s.nextVersion++};
+    return TextureHandle{id};
+}
+
 void TextureStore::Update(TextureHandle handle, int width, int height, std::vector<uint8_t> rgba) {
     Store& s = TheStore();
     auto it = s.textures.find(handle.id);

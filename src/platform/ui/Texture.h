@@ -36,6 +36,9 @@ class TextureStore {
     // Registers a texture; `rgba` must hold width × height × 4 bytes (throws otherwise).
     static TextureHandle Register(std::string name, int width, int height,
                                   std::vector<uint8_t> rgba);
+    // Registers a texture of that size without pixels: it draws nothing
+    // until Update gives it some (a picture the renderer fills).
+    static TextureHandle Reserve(std::string name, int width, int height);
     // Replaces the pixels of a registered texture (the size may change).
     static void Update(TextureHandle handle, int width, int height, std::vector<uint8_t> rgba);
     static void Release(TextureHandle handle);

@@ -169,7 +169,9 @@ TEST_P(RendererTest, ASceneCaptureDrawsItsCamerasViewIntoItsPicture) {
         return Color(data.rgba[i] / 255.0f, data.rgba[i + 1] / 255.0f, data.rgba[i + 2] / 255.0f,
                      data.rgba[i + 3] / 255.0f);
     };
-    EXPECT_EQ(pixel(32, 32).a, 0.0f);  // empty before the first frame
+    // Nothing before the first frame (no pixels held for it either).
+    EXPECT_TRUE(ui::TextureStore::Get(picture.texture)->rgba.empty());
+    EXPECT_EQ(picture.width, 64);
     input::SetScreenSize(64, 64);
     Render(1, 64, 64);
     EXPECT_TRUE(Near(pixel(32, 32), orange));
