@@ -20,6 +20,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
 #include "services/SoundManager.h"
 #include "services/VibroControllerHelper.h"
 
@@ -169,20 +170,41 @@ void Character::OnCosmeticObstacleCollision(const Collision& collision, GameObje
     if (Rigidbody* hitBody = collision.rigidbody) {
         Vector3 direction = DirectionBetween(transform().position(), hitBody->position());
         hitBody->AddForce(direction * settings.forceValueOnCollision, ForceMode::Impulse);
+        if (!hitBody->isKinematic()) {
+            PlayLooseBump();
+            return;
+        }
     }
     PlayVibroOnCollision(hit.layer(), false);
 }
 
-void Character::PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision) const {
-    if (isBot) {
+// A loose piece (a sponge) is shoved aside with a soft puff under the coins'
+// chime, at most once per kLooseBumpInterval: pushing through a row of them
+// touches each again and again.
+void Character::PlayLooseBump() {
+    if (isBot || Time::time() - lastLooseBump_ < kLooseBumpInterval) {
         return;
     }
+    lastLooseBump_ = Time::time();
+    lastKnock_ = lastLooseBump_;
+    VibroControllerHelper::PlayShort();
+    SoundManager::PlayGameSound(SoundLibrary::Squish(), kLooseBumpVolume);
+}
+
+// A crowd or a wall gives several contacts in a row: one knock sounds for
+// them, at most once per kKnockInterval, so knocks never pile up over the mix.
+void Character::PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision) {
+    if (isBot || (!isBetweenCharacterCollision && objectLayer == TABLE_LAYER) ||
+        Time::time() - lastKnock_ < kKnockInterval) {
+        return;
+    }
+    lastKnock_ = Time::time();
     if (isBetweenCharacterCollision) {
         VibroControllerHelper::PlayLong();
-        SoundManager::PlayGameSound(SoundLibrary::Hit());
-    } else if (objectLayer != TABLE_LAYER) {
+        SoundManager::PlayGameSound(SoundLibrary::Hit(), kRunnerKnockVolume);
+    } else {
         VibroControllerHelper::PlayShort();
-        SoundManager::PlayGameSound(SoundLibrary::Hit(), 0.7f);
+        SoundManager::PlayGameSound(SoundLibrary::Hit(), kObstacleKnockVolume);
     }
 }
 

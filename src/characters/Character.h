@@ -58,6 +58,13 @@ class Character : public Component, public IRespanable {
   public:
     // Physics layer of the course surface.
     static constexpr int TABLE_LAYER = 11;
+    // Knocks against another runner and against an obstacle, the sound of
+    // shoving a loose piece (a sponge), and the shortest times between two.
+    static constexpr float kRunnerKnockVolume = 0.6f;
+    static constexpr float kObstacleKnockVolume = 0.5f;
+    static constexpr float kLooseBumpVolume = 0.4f;
+    static constexpr float kKnockInterval = 0.2f;
+    static constexpr float kLooseBumpInterval = 0.3f;
     // The bool animation parameter "win".
     static int Win();
 
@@ -107,8 +114,12 @@ class Character : public Component, public IRespanable {
     void OnBotLevelCompleted(Character* character);
     void OnCharactersCollision(Character& other, const Collision& collision);
     void OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit);
-    void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision) const;
+    void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision);
+    void PlayLooseBump();
     Rigidbody* Body() const;
+
+    float lastLooseBump_ = -1e9f;
+    float lastKnock_ = -1e9f;
 
     Ref<Respawnable> respawnable_;
 };

@@ -15,6 +15,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "screens/MainScreen.h"
 #include "services/SoundManager.h"
@@ -74,6 +75,40 @@ class GameSoundsTest : public GameSceneTest {
         hit.gameObject = &crate;
         player().OnCollisionEnter(hit);
     }
+    // A loose piece (a sponge) the runner shoves, the same one each time.
+    void ShoveSponge() {
+        static constexpr const char* kName = "Sponge";
+        GameObject* sponge = nullptr;
+        for (GameObject* root : scene().RootObjects()) {
+            sponge = root->name == kName ? root : sponge;
+        }
+        if (!sponge) {
+            sponge = &scene().CreateGameObject(kName);
+            sponge->AddComponent<Rigidbody>().SetUseGravity(false);
+        }
+        Collision hit;
+        hit.gameObject = sponge;
+        hit.rigidbody = sponge->GetComponent<Rigidbody>();
+        player().OnCollisionEnter(hit);
+    }
+    // The loudest sample the device plays over `frames` frames, `act` done
+    // every `every` frames.
+    float PeakWhile(const std::function<void()>& act, int frames, int every) {
+        constexpr int kPerFrame = AudioClip::kSampleRate / 60;
+        std::vector<float> out(kPerFrame);
+        float peak = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame % every == 0) {
+                act();
+            }
+            engine().RunFrames(1);
+            mixer.Mix(out.data(), kPerFrame);
+            for (float v : out) {
+                peak = std::max(peak, std::fabs(v));
+            }
+        }
+        return peak;
+    }
     MainScreen& main() { return *scene().FindObjectOfType<MainScreen>(true); }
     void StartCountDown() {
         main().ChangeState(MainScreen::State::CountDown);
@@ -128,6 +163,35 @@ TEST_F(GameSoundsTest, EachMomentOfTheGameIsHeardAtTheMixer) {
         EXPECT_TRUE(Playing(c.clip));
         EXPECT_GT(PeakOfNextBlock(), 0.05f);
     }
+}
+
+// Pushing through a row of sponges or along a wall touches again and again:
+// the knocks do not pile up, a sponge's puff sits under a jewel's chime and
+// under a knock on an obstacle.
+TEST_F(GameSoundsTest, RepeatedKnocksStayUnderTheJewelsChime) {
+    // Held in place: off this test's tableless course the runner would fall.
+    player().GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Drain();
+    const float chime = PeakWhile([&] { PickUpJewel(); }, 30, 100);
+    Drain();
+    const float knock = PeakWhile([&] { HitCrate(); }, 30, 100);
+    Drain();
+    const float knocks = PeakWhile([&] { HitCrate(); }, 60, 2);
+    Drain();
+    const float sponge = PeakWhile([&] { ShoveSponge(); }, 30, 100);
+    Drain();
+    const float sponges = PeakWhile([&] { ShoveSponge(); }, 60, 2);
+    RecordProperty("chime", std::to_string(chime));
+    RecordProperty("knock",
+                   std::to_string(knock) + " alone, " + std::to_string(knocks) + " repeated");
+    RecordProperty("sponge",
+                   std::to_string(sponge) + " alone, " + std::to_string(sponges) + " repeated");
+    ASSERT_GT(chime, 0.05f);
+    EXPECT_GT(sponge, 0.02f);  // heard
+    EXPECT_LT(sponge, knock);
+    EXPECT_LE(sponges, chime);
+    EXPECT_LE(knock, chime * 1.1f);
+    EXPECT_LE(knocks, knock * 1.05f);  // one at a time
 }
 
 TEST_F(GameSoundsTest, TheSoundSettingSilencesEverySourceAtOnceAndRestoresThem) {

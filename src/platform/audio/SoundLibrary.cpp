@@ -107,6 +107,21 @@ AudioClip MakeHit() {
     return Normalised("hit", std::move(s));
 }
 
+AudioClip MakeSquish() {
+    std::vector<float> s(Samples(0.16f));
+    Noise noise;
+    float low = 0;
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float freq = 70 + 50 * std::exp(-t / 0.04f);
+        phase += kTwoPi * freq / kRate;
+        low += (noise.Next() - low) * 0.05f;  // darker noise than the knock's
+        s[i] = Envelope(t, 0.012f, 0.04f) * (0.5f * std::sin(phase) + 0.9f * low);
+    }
+    return Normalised("squish", std::move(s));
+}
+
 AudioClip MakeFall() {
     std::vector<float> s(Samples(0.75f));
     float phase = 0;
@@ -263,6 +278,10 @@ const AudioClip& SoundLibrary::Hit() {
     static const AudioClip clip = MakeHit();
     return clip;
 }
+const AudioClip& SoundLibrary::Squish() {
+    static const AudioClip clip = MakeSquish();
+    return clip;
+}
 const AudioClip& SoundLibrary::Fall() {
     static const AudioClip clip = MakeFall();
     return clip;
@@ -294,8 +313,8 @@ const AudioClip& SoundLibrary::NewCharacter() {
 }
 
 std::vector<const AudioClip*> SoundLibrary::All() {
-    return {&Coin(),          &Hit(),         &Fall(),     &Finish(),      &Button(),
-            &CountdownBeep(), &CountdownGo(), &GiftOpen(), &NewCharacter()};
+    return {&Coin(),   &Hit(),           &Squish(),      &Fall(),     &Finish(),
+            &Button(), &CountdownBeep(), &CountdownGo(), &GiftOpen(), &NewCharacter()};
 }
 
 }  // namespace kivo

@@ -15,6 +15,8 @@ class SoundLibrary {
     static const AudioClip& Coin();
     // A runner hitting an obstacle or another runner: a dull thump.
     static const AudioClip& Hit();
+    // A runner shoving a soft loose piece aside (a sponge): a short muffled puff.
+    static const AudioClip& Squish();
     // A fall off the course: a falling whistle.
     static const AudioClip& Fall();
     // The finishing table reached: a rising arpeggio.
