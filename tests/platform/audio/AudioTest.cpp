@@ -175,9 +175,9 @@ TEST(SoundLibraryTest, ClipsAreShortNonEmptyAndBounded) {
         // It ends quietly (no click).
         EXPECT_LT(std::fabs(clip->samples.back()), 0.01f);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"coin", "hit", "fall", "finish", "button", "countdown beep",
-                                        "countdown go", "gift open", "new character"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"coin", "hit", "squish", "fall", "finish", "button",
+                                               "countdown beep", "countdown go", "gift open",
+                                               "new character"}));
 }
 
 TEST(SoundLibraryTest, TheMusicLoopsWithoutASeam) {
