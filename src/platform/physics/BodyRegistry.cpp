@@ -23,6 +23,38 @@ bool IsIdentity(const Vector3& p, const Quaternion& r) {
     return glm::length(p) < 1e-6f && std::fabs(std::fabs(r.w) - 1.0f) < 1e-6f;
 }
 
+// The axes (bits 0-2: x, y, z) a body with these constraints may turn about.
+int FreeTurnAxes(RigidbodyConstraints constraints) {
+    const RigidbodyConstraints frozen[3] = {RigidbodyConstraints::FreezeRotationX,
+                                            RigidbodyConstraints::FreezeRotationY,
+                                            RigidbodyConstraints::FreezeRotationZ};
+    int axes = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!HasFlag(constraints, frozen[i])) {
+            axes |= 1 << i;
+        }
+    }
+    return axes;
+}
+
+// A shape at `offset` from the body's origin turns about the origin's axes as
+// about its own when the offset lies on every axis the body may turn about: a
+// body that cannot turn, or an upright runner turning about the vertical with
+// its capsule above its feet.
+bool OffsetOnTurnAxes(const Vector3& offset, int freeAxes) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(freeAxes & (1 << i))) {
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (k != i && std::fabs(offset[k]) > 1e-6f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- Colliders ----------------------------------------------------------
@@ -376,14 +408,16 @@ void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
     Vector3 oldOffsetPosition = b.shapeOffsetPosition_;
     Quaternion oldOffsetRotation = b.shapeOffsetRotation_;
     b.hasShapeOffset_ = false;
-    b.shapeBuiltTurnFree_ = !HasFlag(b.constraints_, RigidbodyConstraints::FreezeRotation);
+    b.shapeBuiltTurnAxes_ = FreeTurnAxes(b.constraints_);
     std::unique_ptr<btCollisionShape> compound;
     btCollisionShape* shape = &bullet_.empty;
     Collider* only = b.shapeColliders_.size() == 1 ? b.shapeColliders_[0] : nullptr;
     if (only && IsIdentity(only->localPosition_, only->localRotation_)) {
         shape = only->shape_.get();
-    } else if (only && !b.shapeBuiltTurnFree_ && &only->gameObject() == &b.gameObject()) {
-        // Off the origin but fixed to it: the simulated pose carries the offset.
+    } else if (only && &only->gameObject() == &b.gameObject() &&
+               OffsetOnTurnAxes(only->localPosition_, b.shapeBuiltTurnAxes_)) {
+        // Off the origin but fixed to it, and turning as the body does about
+        // it: the simulated pose carries the offset.
         shape = only->shape_.get();
         b.hasShapeOffset_ = true;
         b.shapeOffsetPosition_ = only->localPosition_;
@@ -472,7 +506,7 @@ void PhysicsWorld::BodyRegistry::ApplyFactors(Rigidbody& b) {
         btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
     b.body_->setAngularFactor(
         btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
-    if (b.shapeBuiltTurnFree_ != !HasFlag(b.constraints_, RC::FreezeRotation)) {
+    if (b.shapeBuiltTurnAxes_ != FreeTurnAxes(b.constraints_)) {
         RebuildShape(b);
     }
 }

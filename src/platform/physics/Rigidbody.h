@@ -133,12 +133,13 @@ class Rigidbody : public Component {
     std::vector<Collider*> shapeColliders_;       // the non-trigger ones, by child index
     // The pose of a single collider's shape against the body, when it sits off
     // the body's origin (a runner's capsule around its middle): the simulated
-    // pose carries it, so the body needs no compound shape. Only a body that
-    // cannot turn: one that can keeps turning about its origin, as a compound makes it.
+    // pose carries it, so the body needs no compound shape. Only where turning
+    // about the shape is turning about the origin: the offset lies on every axis
+    // the body may turn about (others keep a compound and turn about their origin).
     Vector3 shapeOffsetPosition_{0, 0, 0};
     Quaternion shapeOffsetRotation_{1, 0, 0, 0};
     bool hasShapeOffset_ = false;
-    bool shapeBuiltTurnFree_ = false;  // its shape was made for a body free to turn
+    int shapeBuiltTurnAxes_ = 0;  // the axes it could turn about when its shape was made
     PhysicsProxy proxy_;
     Vector3 lastPosition_{0, 0, 0};  // transform pose the body was last synced with
     Quaternion lastRotation_{1, 0, 0, 0};

@@ -201,15 +201,19 @@ TEST_P(WallTest, RunnerMovedIntoAWallIsPushedBackAndDoesNotTunnel) {
 
 INSTANTIATE_TEST_SUITE_P(Thickness, WallTest, ::testing::Values(1.0f, 0.25f));
 
-// A runner's body: upright, its capsule around its middle, a volume at its feet.
-TEST_F(RigidbodyTest, AnOffCentreCapsuleRestsMovesAndCarriesItsVolumeWithTheBody) {
+// A runner's body: upright, its capsule around its middle, a volume at its
+// feet; kept from turning at all, or turning only about the vertical.
+class OffCentreCapsuleTest : public RigidbodyTest,
+                             public ::testing::WithParamInterface<RigidbodyConstraints> {};
+
+TEST_P(OffCentreCapsuleTest, RestsMovesTurnsAndCarriesItsVolumeWithTheBody) {
     Table();
     BoxCollider& zone = Box("Zone", Vector3(4, 0.25f, 0), Vector3(1, 0.5f, 1), 0, true);
     auto& zoneLog = zone.gameObject().AddComponent<ContactLog>();
     GameObject& o = scene.CreateGameObject("Runner");
     o.transform().SetPosition(Vector3(0, 0.5f, 0));
     auto& body = o.AddComponent<Rigidbody>();
-    body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    body.SetConstraints(GetParam());
     auto& capsule = o.AddComponent<CapsuleCollider>();
     capsule.SetCenter(Vector3(0, 1, 0));
     GameObject& feet = o.CreateChild("Feet");
@@ -231,6 +235,21 @@ TEST_F(RigidbodyTest, AnOffCentreCapsuleRestsMovesAndCarriesItsVolumeWithTheBody
     EXPECT_EQ(zoneLog.Count("enter:Feet"), 1);
     EXPECT_EQ(zoneLog.Count("enter:Runner"), 1);
 
+    // Turned about the vertical, it turns in place.
+    if (!HasFlag(GetParam(), RigidbodyConstraints::FreezeRotationY)) {
+        body.SetAngularVelocity(Vector3(0, glm::pi<float>(), 0));
+        RunSeconds(0.5f);
+        body.SetAngularVelocity(Vector3(0));
+        engine.RunFrames(1);
+        EXPECT_NEAR(glm::length(body.position() - Vector3(4, 0, 0)), 0, 0.03f)
+            << "it turned about its feet, not about its capsule's middle elsewhere";
+        Vector3 facing = body.rotation() * math::kForward;
+        EXPECT_NEAR(facing.z, 0, 0.15f);
+        EXPECT_NEAR(std::fabs(facing.x), 1, 0.15f);
+        EXPECT_NEAR(body.rotation().x, 0, 1e-3f) << "still upright";
+        EXPECT_NEAR(body.rotation().z, 0, 1e-3f);
+    }
+
     // Free to turn, it is still where it was.
     Vector3 at = body.position();
     body.SetConstraints(RigidbodyConstraints::None);
@@ -238,6 +257,11 @@ TEST_F(RigidbodyTest, AnOffCentreCapsuleRestsMovesAndCarriesItsVolumeWithTheBody
     engine.RunFrames(1);
     EXPECT_NEAR(glm::length(o.transform().position() - at), 0, 0.03f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turning, OffCentreCapsuleTest,
+                         ::testing::Values(RigidbodyConstraints::FreezeRotation,
+                                           RigidbodyConstraints::FreezeRotationX |
+                                               RigidbodyConstraints::FreezeRotationZ));
 
 TEST_F(RigidbodyTest, AHardShoveDoesNotCarryABodyThroughAThinWall) {
     Box("Wall", Vector3(0, 0, 5), Vector3(10, 10, 0.2f), kObstacleLayer);
