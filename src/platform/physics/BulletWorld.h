@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/CapsuleBoxAlgorithm.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -118,6 +119,9 @@ struct PhysicsWorld::BulletWorld {
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     btDefaultCollisionConfiguration config{bullet::PoolSizes()};
+    // Capsule bodies against boxes (runners on the tables) skip GJK.
+    bullet::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
+    bullet::CapsuleBoxAlgorithm::CreateFunc boxCapsule;
     bullet::Dispatcher dispatcher{&config};
     bullet::IndexedPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};

@@ -18,6 +18,54 @@ TEST_F(RigidbodyTest, CapsuleFallingOntoBoxComesToRestOnIt) {
     EXPECT_LT(glm::length(body.velocity()), 0.05f);
 }
 
+// A capsule (radius 0.5, 2 long) dropped onto a box in different poses comes
+// to rest on its surface and stays: upright on its end, lying flat along
+// either axis, or tilted, when it tips over and ends up lying.
+struct RestingCase {
+    const char* name;
+    Vector3 euler;
+    float restHeight;  // of the capsule's middle above the box
+    bool fallsFlat;
+};
+void PrintTo(const RestingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CapsuleOnBoxTest : public RigidbodyTest, public ::testing::WithParamInterface<RestingCase> {};
+
+TEST_P(CapsuleOnBoxTest, ComesToRestOnTheSurfaceAndStaysThere) {
+    const RestingCase& c = GetParam();
+    Table();
+    GameObject& o = scene.CreateGameObject("Capsule");
+    o.transform().SetPosition(Vector3(0, 3, 0));
+    o.transform().SetEulerAngles(c.euler);
+    auto& body = o.AddComponent<Rigidbody>();
+    o.AddComponent<CapsuleCollider>();
+    RunSeconds(4);
+    EXPECT_NEAR(body.position().y, c.restHeight, 0.03f);
+    EXPECT_LT(glm::length(body.velocity()), 0.05f);
+    EXPECT_LT(glm::length(body.angularVelocity()), 0.05f) << "it neither rocks nor rolls";
+    Vector3 axis = body.rotation() * math::kUp;
+    if (c.fallsFlat) {
+        EXPECT_NEAR(axis.y, 0, 0.05f) << "lying";
+    } else {
+        EXPECT_NEAR(std::fabs(axis.y), 1, 0.01f) << "standing";
+    }
+    // Seen from above, the top of its surface is where it should be.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(body.position() + Vector3(0, 5, 0), -math::kUp, 10,
+                                 Physics::kAllLayers, &hit));
+    EXPECT_NEAR(hit.point.y, c.restHeight + (c.fallsFlat ? 0.5f : 1.0f), 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, CapsuleOnBoxTest,
+                         ::testing::Values(RestingCase{"Upright", {0, 0, 0}, 1.0f, false},
+                                           RestingCase{"AlongX", {0, 0, 90}, 0.5f, true},
+                                           RestingCase{"AlongZ", {90, 0, 0}, 0.5f, true},
+                                           RestingCase{"TurnedFlat", {0, 30, 90}, 0.5f, true},
+                                           RestingCase{"Tilted", {0, 0, 40}, 0.5f, true}),
+                         testing::CaseName());
+
 TEST_F(RigidbodyTest, FallsUnderGravityOnlyWhenAskedTo) {
     Rigidbody& falling = Capsule("Falling", Vector3(0, 50, 0));
     Rigidbody& floating = Capsule("Floating", Vector3(5, 50, 0));
