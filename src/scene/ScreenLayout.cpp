@@ -400,7 +400,8 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& levelBar,
         &Label(scene, respawn, "Count", kCentre, {300, 190}, {0, -45}, 180, kGold);
     hud.respawnPanel = &respawn;
     respawn.SetActive(false);
-    // The runners' name tags keep out of the badges and the panel.
+    // The runners' name tags keep out of the badges and the panel (and of
+    // the control tips' card below).
     for (GameObject* shown : {&coins, &place, &level, &levelBar, &respawn}) {
         shown->AddComponent<NameTagKeepOut>();
     }
@@ -410,6 +411,7 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& levelBar,
     // in the lower third, under it.
     GameObject& panel = Pinned(scene, tips, "Panel", kCentre, {900, 380}, {0, -60});
     Card(scene, panel, kCard.WithAlpha(0.92f), 64, 12);
+    panel.AddComponent<NameTagKeepOut>();
     Localized(scene, panel, "tips_title", kTop, {820, 100}, {0, -80}, 64);
     Localized(scene, panel, "tips_text", kBottom, {800, 110}, {0, 80}, 44, kMutedInk).wrap = true;
     // The finger sways along the track; the arrow under it stays put.
