@@ -6,21 +6,11 @@
 #include <cmath>
 #include <new>
 
+#include "platform/physics/Overlap.h"
+
 namespace kivo::bullet {
 
 namespace {
-
-// Squared distance of a point from the box centred at the origin.
-btScalar OutsideDistance2(const btVector3& p, const btVector3& half) {
-    btScalar d2 = 0;
-    for (int i = 0; i < 3; ++i) {
-        btScalar excess = std::fabs(p[i]) - half[i];
-        if (excess > 0) {
-            d2 += excess * excess;
-        }
-    }
-    return d2;
-}
 
 // The point of segment a + t d (t in [0, 1]) nearest the box, as its t. The
 // squared distance is convex and quadratic between the places where the
@@ -49,7 +39,7 @@ btScalar NearestOnSegment(const btVector3& a, const btVector3& d, const btVector
         }
     }
     btScalar best = 0;
-    distance2 = OutsideDistance2(a, half);
+    distance2 = PointBoxDistance2(a, half);
     for (int k = 0; k + 1 < n; ++k) {
         btScalar t0 = cuts[k], t1 = cuts[k + 1];
         if (t1 - t0 < btScalar(1e-9)) {
@@ -65,14 +55,14 @@ btScalar NearestOnSegment(const btVector3& a, const btVector3& d, const btVector
             }
         }
         btScalar t = den > 0 ? std::clamp(num / den, t0, t1) : (t0 + t1) * btScalar(0.5);
-        btScalar d2 = OutsideDistance2(a + d * t, half);
+        btScalar d2 = PointBoxDistance2(a + d * t, half);
         if (d2 < distance2) {
             distance2 = d2;
             best = t;
         }
     }
-    if (OutsideDistance2(a + d, half) < distance2) {
-        distance2 = OutsideDistance2(a + d, half);
+    if (PointBoxDistance2(a + d, half) < distance2) {
+        distance2 = PointBoxDistance2(a + d, half);
         best = 1;
     }
     return best;
@@ -161,7 +151,7 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     // capsule across an edge, or through a thin box).
     if (t > btScalar(0.02) && t < btScalar(0.98) &&
         nearest2 + btScalar(1e-6) <
-            std::min(OutsideDistance2(a, half), OutsideDistance2(a + d, half))) {
+            std::min(PointBoxDistance2(a, half), PointBoxDistance2(a + d, half))) {
         count = 3;
     }
     for (int k = 0; k < count; ++k) {

@@ -9,6 +9,17 @@
 
 namespace kivo::bullet {
 
+btScalar PointBoxDistance2(const btVector3& p, const btVector3& half) {
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        btScalar excess = std::fabs(p[i]) - half[i];
+        if (excess > 0) {
+            d2 += excess * excess;
+        }
+    }
+    return d2;
+}
+
 namespace {
 
 struct Segment {
@@ -51,17 +62,6 @@ btScalar SegmentsDistance2(const Segment& s1, const Segment& s2) {
         }
     }
     return ((s1.a + d1 * s) - (s2.a + d2 * t)).length2();
-}
-
-btScalar PointBoxDistance2(const btVector3& p, const btVector3& half) {
-    btScalar d2 = 0;
-    for (int i = 0; i < 3; ++i) {
-        btScalar excess = std::fabs(p[i]) - half[i];
-        if (excess > 0) {
-            d2 += excess * excess;
-        }
-    }
-    return d2;
 }
 
 // Squared distance from a segment to a box centred at the origin of its

@@ -13,4 +13,8 @@ namespace kivo::bullet {
 bool ShapesMeet(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
                 const btTransform& tb, btScalar margin);
 
+// Squared distance from a point to a box centred at the origin of its frame
+// (0 inside it).
+btScalar PointBoxDistance2(const btVector3& p, const btVector3& half);
+
 }  // namespace kivo::bullet
