@@ -387,10 +387,11 @@ void BuildGameScreen(Scene& scene, GameObject& gameScreen, GameObject& levelBar,
     Text& placeText = Label(scene, place, "Position", kCentre, {270, 120}, {0, -22}, 100, kViolet);
     place.AddComponent<PlayerPositionView>().currentPositionText = &placeText;
 
-    GameObject& level = Pinned(scene, gameScreen, "Level", kTopRight, {270, 130}, {-175, -150});
+    // Wide enough for the label beside a three-digit level.
+    GameObject& level = Pinned(scene, gameScreen, "Level", kTopRight, {330, 130}, {-205, -150});
     Badge(scene, level, 62);
     Localized(scene, level, "hud_level", kLeft, {150, 60}, {95, 0}, 44, kMutedInk);
-    hud.levelText = &Label(scene, level, "Number", kRight, {110, 110}, {-70, 0}, 76);
+    hud.levelText = &Label(scene, level, "Number", kRight, {150, 110}, {-85, 0}, 76);
     hud.badges = {&coins, &place, &level, &levelBar};
 
     GameObject& respawn = Pinned(scene, gameScreen, "Respawn", kCentre, {600, 340}, {0, 330});
