@@ -7,12 +7,15 @@
 #include "platform/base/Random.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
+#include "platform/time/Time.h"
 
 namespace kivo {
 namespace {
 
-// GenerateLevel for level 25 (a generated course) on the shipped catalogue,
-// each time destroying the course of the previous call at the end of the frame.
+// The course's part of a level change for level 25 (a generated course) on
+// the shipped catalogue: GenerateLevel, then a frame of one fixed step, where
+// the new pieces start, the step takes in their colliders and the previous
+// course is destroyed at the end.
 void BM_GenerateLevel25(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);
     Random::InitState(25);
@@ -28,7 +31,7 @@ void BM_GenerateLevel25(benchmark::State& state) {
     int blocks = 0;
     for (auto _ : state) {
         LevelGenerationData data = generator->GenerateLevel(25);
-        scene.ProcessDestroys();
+        engine.Frame(Time::fixedDeltaTime());
         blocks += data.BlocksCount();
         benchmark::DoNotOptimize(data);
     }

@@ -274,10 +274,21 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             EventHandler<bool>::Bind(&probe, "sim-continue", [&continues](bool) { ++continues; }),
             true);
 
+        // The worst frame since the last level change, while one is open.
+        std::optional<double> changeWorst;
+        const auto noteFrame = [&] {
+            if (changeWorst) {
+                changeWorst = std::max(*changeWorst, engine.profile().lastFrameCpu);
+            }
+        };
         for (int i = 0; i < options.levels; ++i) {
             SimLevel result;
-            if (!engine.RunUntil([&] { return main->state() == State::MatchmakingInProgress; },
-                                 kStartSeconds)) {
+            if (!engine.RunUntil(
+                    [&] {
+                        noteFrame();
+                        return main->state() == State::MatchmakingInProgress;
+                    },
+                    kStartSeconds)) {
                 throw std::runtime_error("play was not pressed");
             }
             result.level = manager->GetCurrentLevel();
@@ -286,9 +297,17 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             result.hazards = HardBlocks(*manager);
             const int coinsAtStart = manager->Coins();
             probe.StartLevel();
-            if (!engine.RunUntil([&] { return main->state() == State::GameStarted; },
-                                 kStartSeconds)) {
+            if (!engine.RunUntil(
+                    [&] {
+                        noteFrame();
+                        return main->state() == State::GameStarted;
+                    },
+                    kStartSeconds)) {
                 throw std::runtime_error("the race did not start");
+            }
+            if (changeWorst) {
+                summary.levelChangeWorstFrames.push_back(*changeWorst);
+                changeWorst.reset();
             }
             const double raceStart = Time::timeAsDouble();
             result.bots = manager->GetAllCharactersInRunCount() - 1;
@@ -324,6 +343,7 @@ SimSummary RunSim(const SimOptions& options, const std::function<void(const SimL
             }
             if (options.profile && result.won) {
                 summary.levelChangeFrames.push_back(engine.profile().lastFrameCpu);
+                changeWorst = engine.profile().lastFrameCpu;
             }
             result.coins = manager->Coins() - coinsAtStart;
             result.reward = manager->Coins() - coinsAtResults;
@@ -571,14 +591,18 @@ int RunSimCommand(const SimOptions& options, std::FILE* out, std::FILE* err) {
                        summary.physicsSeconds * perGameSecond, summary.hookSeconds * perGameSecond,
                        summary.restSeconds * perGameSecond, summary.cpuSeconds * perGameSecond,
                        summary.cpuSeconds > 0 ? summary.gameSeconds / summary.cpuSeconds : 0);
-            std::vector<double> frames = summary.levelChangeFrames;
-            if (!frames.empty()) {
+            const auto printFrames = [&out](std::vector<double> frames, const char* what) {
+                if (frames.empty()) {
+                    return;
+                }
                 std::sort(frames.begin(), frames.end());
-                fmt::print(out,
-                           "profile level change frame CPU: median {:.2f} ms  max {:.2f} ms over "
-                           "{} levels\n",
-                           frames[frames.size() / 2] * 1000, frames.back() * 1000, frames.size());
-            }
+                fmt::print(out, "profile {} CPU: median {:.2f} ms  max {:.2f} ms over {} levels\n",
+                           what, frames[frames.size() / 2] * 1000, frames.back() * 1000,
+                           frames.size());
+            };
+            printFrames(summary.levelChangeFrames, "level change frame");
+            printFrames(summary.levelChangeWorstFrames,
+                        "worst frame from a level change to the next race");
         }
         if (!saved) {
             fmt::print(out, "progress NOT saved: the data folder keeps level {} and {} coins\n",

@@ -104,8 +104,11 @@ struct SimSummary {
     // components' per-frame hooks and in the rest of the frames.
     double physicsSeconds = 0, hookSeconds = 0, restSeconds = 0;
     // With SimOptions::profile: the frame thread's CPU seconds in each frame
-    // that went on to the next level (the new course, the checkpoint).
+    // that went on to the next level (the new course, the checkpoint), and in
+    // the worst frame from that one to the start of the next race (the course's
+    // pieces starting, entering the physics, the menus and the countdown).
     std::vector<double> levelChangeFrames;
+    std::vector<double> levelChangeWorstFrames;
 };
 
 // Plays `options.levels` levels of the game headless over the current
