@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "course/BlockPieces.h"
 #include "course/HazardStyle.h"
@@ -175,14 +177,17 @@ void AddMerged(GameObject& look, const char* name, const std::shared_ptr<Mesh>& 
     look.CreateChild(name).AddComponent<MeshRenderer>(mesh, material);
 }
 
-// The warning marks of a hazard over its shapes: yellow and ink stripes on
-// what knocks runners, glowing edges on what kills.
-void AddWarning(GameObject& look, const ObstacleDesign& design, HazardKind kind,
-                const HazardStyle& style) {
+// The merged meshes of a hazard's warning marks: stripes and ink on what
+// knocks, glowing edges on what kills (empty where a hazard has none).
+struct WarningMeshes {
+    std::shared_ptr<const Mesh> stripes, ink, glow;
+};
+
+WarningMeshes BuildWarningMeshes(const std::vector<ShapeDesign>& shapes, HazardKind kind) {
     auto stripes = std::make_shared<Mesh>();
     auto ink = std::make_shared<Mesh>();
     auto glow = std::make_shared<Mesh>();
-    for (const ShapeDesign& shape : design.shapes) {
+    for (const ShapeDesign& shape : shapes) {
         if (shape.kind == ShapeKind::Box) {
             const Vector3 s = shape.size;
             const int axis = LongestAxis(s);
@@ -235,14 +240,51 @@ void AddWarning(GameObject& look, const ObstacleDesign& design, HazardKind kind,
             }
         }
     }
-    Material stripe = Glossy(style.stripe);
-    stripe.emission = Scaled(style.stripe, 0.15f);
-    AddMerged(look, "Stripes", stripes, stripe);
-    AddMerged(look, "Ink", ink, Soft(style.stripeDark));
-    if (!glow->indices.empty()) {
-        AddMerged(look, "Glow", glow, Material::Unlit(style.glow));
-        look.transform().children().back()->gameObject().AddComponent<GlowPulse>().full =
-            style.glow;
+    WarningMeshes out;
+    for (auto [mesh, into] : {std::pair{&stripes, &out.stripes}, std::pair{&ink, &out.ink},
+                              std::pair{&glow, &out.glow}}) {
+        if (!(*mesh)->indices.empty()) {
+            (*mesh)->RecalculateBounds();
+            *into = std::move(*mesh);
+        }
+    }
+    return out;
+}
+
+// The warning meshes of an obstacle's shapes, made once for each kind and
+// set of shapes and shared by every copy of the blocks that have them.
+const WarningMeshes& WarningMeshesOf(const std::vector<ShapeDesign>& shapes, HazardKind kind) {
+    std::vector<float> key{static_cast<float>(kind)};
+    for (const ShapeDesign& shape : shapes) {
+        key.insert(key.end(),
+                   {static_cast<float>(shape.kind), shape.size.x, shape.size.y, shape.size.z,
+                    shape.radius, shape.height, shape.center.x, shape.center.y, shape.center.z});
+    }
+    static std::map<std::vector<float>, WarningMeshes> made;
+    auto found = made.find(key);
+    if (found == made.end()) {
+        found = made.emplace(std::move(key), BuildWarningMeshes(shapes, kind)).first;
+    }
+    return found->second;
+}
+
+// The warning marks of a hazard over its shapes: yellow and ink stripes on
+// what knocks runners, glowing edges on what kills.
+void AddWarning(GameObject& look, const ObstacleDesign& design, HazardKind kind,
+                const HazardStyle& style) {
+    const WarningMeshes& marks = WarningMeshesOf(design.shapes, kind);
+    if (marks.stripes) {
+        Material stripe = Glossy(style.stripe);
+        stripe.emission = Scaled(style.stripe, 0.15f);
+        look.CreateChild("Stripes").AddComponent<MeshRenderer>(marks.stripes, stripe);
+    }
+    if (marks.ink) {
+        look.CreateChild("Ink").AddComponent<MeshRenderer>(marks.ink, Soft(style.stripeDark));
+    }
+    if (marks.glow) {
+        GameObject& glow = look.CreateChild("Glow");
+        glow.AddComponent<MeshRenderer>(marks.glow, Material::Unlit(style.glow));
+        glow.AddComponent<GlowPulse>().full = style.glow;
     }
 }
 
