@@ -97,8 +97,9 @@ class Component {
     bool pendingDestroy_ = false;
     bool visualOnly_ = false;
     unsigned unusedHooks_ = 0;
-    size_t slot_ = 0;     // position in the scene's component list
-    uint64_t order_ = 0;  // registration order, the order the hooks run in
+    unsigned listedHooks_ = 0;  // the hook lists that hold it (or held it before a rebuild)
+    size_t slot_ = 0;           // position in the scene's component list
+    uint64_t order_ = 0;        // registration order, the order the hooks run in
 };
 
 }  // namespace kivo

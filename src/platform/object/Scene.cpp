@@ -385,6 +385,7 @@ void Scene::AddToHooks(Component& c) {
         auto it =
             std::lower_bound(list.begin(), list.end(), c.order_,
                              [](const HookEntry& e, uint64_t order) { return e.order < order; });
+        c.listedHooks_ |= 1u << h;
         if (it != list.end() && it->order == c.order_) {
             if (!it->component) {
                 it->component = &c;
@@ -402,6 +403,10 @@ void Scene::AddToHooks(Component& c) {
 }
 
 void Scene::RemoveFromHook(int hook, Component& c) {
+    if (!(c.listedHooks_ & (1u << hook))) {
+        return;
+    }
+    c.listedHooks_ &= ~(1u << hook);
     auto& list = hookLists_[hook];
     auto it = std::lower_bound(list.begin(), list.end(), c.order_,
                                [](const HookEntry& e, uint64_t order) { return e.order < order; });
