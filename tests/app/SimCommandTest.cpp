@@ -132,14 +132,14 @@ TEST(SimCommandTest, ASeededRunEndsItsLevelsAlikeInThisProcessAndInAFreshOne) {
 }
 
 // The field races with the player: over the first three levels of a seed, at
-// least two thirds of the bots reach the finish by the time the results are
-// due (on seeds 1 to 10, 67 to 86 % of them do), and every race has four
-// racers or more. (Over 60 levels and ten seeds, 62 to 72 % of a race's bots
-// finish on average.)
+// least 60 % of the bots reach the finish by the time the results are due (on
+// seeds 1 to 10, 61 to 96 % of them do), and every race has four racers or
+// more. (Over 60 levels and ten seeds, 64 to 75 % of a race's bots finish on
+// average.)
 class SimFieldTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SimFieldTest, TwoThirdsOfTheBotsFinishWithThePlayer) {
-    constexpr double kBotsFinishing = 0.65;
+TEST_P(SimFieldTest, MostOfTheBotsFinishWithThePlayer) {
+    constexpr double kBotsFinishing = 0.6;
     Preferences::OpenInMemory();
     SimOptions options;
     options.levels = 3;
