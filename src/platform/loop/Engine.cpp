@@ -1,11 +1,11 @@
 #include "platform/loop/Engine.h"
 
-#include <time.h>
 #include <chrono>
 #include <stdexcept>
 
 #include "platform/base/Log.h"
 #include "platform/loop/Application.h"
+#include "platform/time/CpuClock.h"
 #include "platform/time/MainThread.h"
 #include "platform/time/Time.h"
 
@@ -77,21 +77,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Adds the frame thread's CPU time since the last mark to one of the
-// profile's shares (CPU time, so that other processes do not count).
+// profile's shares (CPU time, so that other processes do not count); the
+// contact hooks called in that time go to the hooks.
 struct Stopwatch {
     bool on;
+    Scene& scene;
+    double& hooks;
     double last = on ? ThreadCpuSeconds() : 0;
     void Mark(double& share) {
         if (on) {
             const double now = ThreadCpuSeconds();
-            share += now - last;
+            const double contact = scene.TakeContactHookSeconds();
+            share += now - last - contact;
+            hooks += contact;
             last = now;
         }
     }
@@ -111,7 +110,8 @@ void Engine::Frame(float dt) {
     Time::deltaTime_ = std::min(dt, maximumDeltaTime);
     Time::time_ += Time::deltaTime_;
 
-    Stopwatch watch{profiling_};
+    scene_->SetTimingContactHooks(profiling_);
+    Stopwatch watch{profiling_, *scene_, profile_.hooks};
     const double cpuStart = watch.last;
     const auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;

@@ -65,8 +65,8 @@ class Engine {
     double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
 
     // Where the frame thread's CPU time went while profiling, in seconds: the physics
-    // steps (with their contact callbacks), the components' per-frame hooks
-    // (Start, FixedUpdate, Update, LateUpdate) and the rest of the frame
+    // steps, the components' hooks (Start, FixedUpdate, Update, LateUpdate and
+    // the contact hooks the steps call) and the rest of the frame
     // (routines, input, the platform's callbacks, destroys, scene loads, the
     // render hook).
     struct Profile {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Math.h"
@@ -138,6 +139,13 @@ class Scene {
     template <typename F>
     void Guard(Component& component, const char* hook, F&& call);
 
+    // While the engine profiles: CPU time the physics spent in the components'
+    // contact hooks, which the engine counts with the hooks, not the physics.
+    void SetTimingContactHooks(bool on) { timingContactHooks_ = on; }
+    bool timingContactHooks() const { return timingContactHooks_; }
+    void AddContactHookSeconds(double seconds) { contactHookSeconds_ += seconds; }
+    double TakeContactHookSeconds() { return std::exchange(contactHookSeconds_, 0.0); }
+
     // Routines (through Component::StartCoroutine and friends).
     Coroutine StartRoutine(Component& owner, Routine routine);
     void StopRoutine(Component& owner, Coroutine id) { routines_.Stop(owner, id); }
@@ -201,6 +209,8 @@ class Scene {
     size_t walkIndex_ = 0;
     uint64_t nextOrder_ = 0;
     bool drawn_ = false;
+    bool timingContactHooks_ = false;
+    double contactHookSeconds_ = 0;
 };
 
 template <typename F>

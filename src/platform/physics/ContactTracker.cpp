@@ -8,6 +8,7 @@
 #include "platform/physics/Overlap.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SleepTracker.h"
+#include "platform/time/CpuClock.h"
 
 namespace kivo {
 
@@ -295,6 +296,10 @@ void PhysicsWorld::ContactTracker::Send(Event::Kind kind, Collider& self, Collid
     const char* hook = kind == Event::Kind::TriggerEnter  ? "OnTriggerEnter"
                        : kind == Event::Kind::TriggerExit ? "OnTriggerExit"
                                                           : "OnCollisionEnter";
+    // The outermost send is timed; the sends its hooks cause are inside it.
+    const bool timed = !timingSend_ && scene_.timingContactHooks();
+    const double start = timed ? ThreadCpuSeconds() : 0;
+    timingSend_ = timingSend_ || timed;
     ++sendDepth_;
     for (const Ref<GameObject>& target : targets) {
         GameObject* object = target.get();
@@ -330,6 +335,10 @@ void PhysicsWorld::ContactTracker::Send(Event::Kind kind, Collider& self, Collid
                 }
             });
         }
+    }
+    if (timed) {
+        scene_.AddContactHookSeconds(ThreadCpuSeconds() - start);
+        timingSend_ = false;
     }
     if (--sendDepth_ == 0) {
         FlushDeferredExits();

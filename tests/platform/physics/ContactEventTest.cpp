@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Log.h"
+#include "platform/time/CpuClock.h"
 #include "support/CaseName.h"
 
 namespace kivo {
@@ -31,6 +32,24 @@ TEST_F(ContactEventTest, LandingBodyGetsOneContactEnterOnBothSides) {
     const Collision& seenByTable = tableLog.hits[0];
     EXPECT_EQ(seenByTable.rigidbody, &body);
     EXPECT_NEAR(seenByTable.GetContact(0).normal.y, -1.0f, 1e-3f);
+}
+
+// A contact hook is the game's code, not the physics: a profiled frame counts
+// its CPU time with the hooks.
+TEST_F(ContactEventTest, AProfileCountsTheContactHooksWithTheHooks) {
+    struct SlowLanding : Component {
+        void OnCollisionEnter(const Collision&) override {
+            const double start = ThreadCpuSeconds();
+            while (ThreadCpuSeconds() - start < 0.03) {
+            }
+        }
+    };
+    Table();
+    Capsule("Runner", Vector3(0, 1.5f, 0)).gameObject().AddComponent<SlowLanding>();
+    engine.SetProfiling(true);
+    RunSeconds(1);
+    EXPECT_GE(engine.profile().hooks, 0.03);
+    EXPECT_LT(engine.profile().physics, 0.03);
 }
 
 TEST_F(ContactEventTest, SlidingAcrossTablesTouchesEachOnce) {
