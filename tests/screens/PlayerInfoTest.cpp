@@ -14,6 +14,7 @@
 #include "platform/render/NameTagLayout.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/GameControlTipsView.h"
 #include "screens/MainScreen.h"
 #include "screens/UIController.h"
 
@@ -163,10 +164,10 @@ TEST_F(PlayerInfoTest, TagsOfTheStartGridNeitherOverlapNorLeaveThePicture) {
     }
 }
 
-// The player dies mid-race: while the camera holds and the field runs on up
-// the picture behind the respawn panel, no tag is drawn over the panel or
-// over the badges.
-TEST_F(PlayerInfoTest, TagsKeepOutOfTheBadgesAndTheRespawnPanel) {
+// No tag is drawn over the control tips' card at the start, nor, once the
+// player dies mid-race and the field runs on up the picture behind the
+// respawn panel, over the panel or the badges.
+TEST_F(PlayerInfoTest, TagsKeepOutOfTheTipsTheBadgesAndTheRespawnPanel) {
     ToCountDown();
     MainScreen& main = *scene().FindObjectOfType<MainScreen>(true);
     for (int frame = 0; frame < 60 * 10 && main.state() != MainScreen::State::GameStarted;
@@ -174,13 +175,6 @@ TEST_F(PlayerInfoTest, TagsKeepOutOfTheBadgesAndTheRespawnPanel) {
         engine().RunFrames(1);
     }
     ASSERT_EQ(main.state(), MainScreen::State::GameStarted);
-    RunFor(2);
-    RaceHud& hud = *scene().FindObjectOfType<RaceHud>(true);
-    std::vector<GameObject*> kept;
-    for (const Ref<GameObject>& badge : hud.badges) {
-        kept.push_back(badge.get());
-    }
-    kept.push_back(hud.respawnPanel.get());
     const auto rectOf = [](GameObject& o) {
         return ui::RectOf(o).Placement({kWidth, kHeight}).rect;
     };
@@ -188,9 +182,35 @@ TEST_F(PlayerInfoTest, TagsKeepOutOfTheBadgesAndTheRespawnPanel) {
         const ui::Rect o = a.Intersect(b);
         return o.width > 0 && o.height > 0;
     };
+    std::set<std::string> crossings;
+    // The first seconds: the control tips' card is over the course ahead.
+    GameObject& tips = scene()
+                           .FindObjectOfType<GameControlTipsView>(true)
+                           ->transform()
+                           .Find("Panel")
+                           ->gameObject();
+    int tipsFrames = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        engine().RunFrames(1);
+        if (!tips.activeInHierarchy()) {
+            continue;
+        }
+        ++tipsFrames;
+        for (const NameTagPlacement& t : Layout()) {
+            if (meets(t.pill, rectOf(tips))) {
+                crossings.insert(t.tag->text + " over the tips");
+            }
+        }
+    }
+    EXPECT_GT(tipsFrames, 30);
+    RaceHud& hud = *scene().FindObjectOfType<RaceHud>(true);
+    std::vector<GameObject*> kept;
+    for (const Ref<GameObject>& badge : hud.badges) {
+        kept.push_back(badge.get());
+    }
+    kept.push_back(hud.respawnPanel.get());
     player().Die(DeathType::Fall);
     int deadFrames = 0, runnersBehindPanel = 0, tagsShown = 0;
-    std::set<std::string> crossings;
     for (int frame = 0; frame < 60 * 8 && !player().IsActive(); ++frame) {
         engine().RunFrames(1);
         if (!hud.respawnPanel->activeInHierarchy()) {
