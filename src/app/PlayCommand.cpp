@@ -11,6 +11,7 @@
 #include "core/GameDataRepository.h"
 #include "core/LevelData.h"
 #include "match/GameManager.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/desktop/Desktop.h"
@@ -123,6 +124,8 @@ void GameRows(Engine& engine) {
 }  // namespace
 
 int RunPlayCommand(const PlayOptions& options, std::FILE* err) {
+    // Made beside the window's opening, ready when the game scene is built.
+    SoundLibrary::PrepareMusic();
     Log::SetConsoleLevel(options.verbose ? LogLevel::Info : LogLevel::Error);
     std::filesystem::path folder;
     std::optional<DataFolderLock> lock;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <mutex>
 
 namespace kivo {
 
@@ -264,9 +266,30 @@ AudioClip MakeMusic() {
 
 }  // namespace
 
+namespace {
+
+// The music bed being made, or made: on a thread of its own once prepared,
+// else by the first caller of Music().
+std::shared_future<std::shared_ptr<const AudioClip>> StartMusic(std::launch policy) {
+    static std::mutex mutex;
+    static std::shared_future<std::shared_ptr<const AudioClip>> music;
+    std::lock_guard lock(mutex);
+    if (!music.valid()) {
+        music = std::async(policy, [] {
+                    return std::make_shared<const AudioClip>(MakeMusic());
+                }).share();
+    }
+    return music;
+}
+
+}  // namespace
+
+void SoundLibrary::PrepareMusic() {
+    StartMusic(std::launch::async);
+}
+
 const std::shared_ptr<const AudioClip>& SoundLibrary::Music() {
-    static const std::shared_ptr<const AudioClip> clip =
-        std::make_shared<const AudioClip>(MakeMusic());
+    static const std::shared_ptr<const AudioClip> clip = StartMusic(std::launch::deferred).get();
     return clip;
 }
 

@@ -37,6 +37,9 @@ class SoundLibrary {
     // The music bed: a sixteen-second loop that joins without a seam, made
     // once and shared by every source that plays it.
     static const std::shared_ptr<const AudioClip>& Music();
+    // Starts making the music bed on a thread of its own, so that Music()
+    // later finds it made (kivo play asks before it opens the window).
+    static void PrepareMusic();
 };
 
 }  // namespace kivo

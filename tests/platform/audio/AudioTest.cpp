@@ -181,7 +181,10 @@ TEST(SoundLibraryTest, ClipsAreShortNonEmptyAndBounded) {
 }
 
 TEST(SoundLibraryTest, TheMusicLoopsWithoutASeam) {
+    SoundLibrary::PrepareMusic();  // made on a thread of its own, as kivo play has it
+    SoundLibrary::PrepareMusic();
     const AudioClip& music = *SoundLibrary::Music();
+    EXPECT_EQ(&music, SoundLibrary::Music().get());
     ASSERT_GT(music.length(), 8.0f);
     float largestStep = 0;
     for (size_t i = 1; i < music.samples.size(); ++i) {
