@@ -24,8 +24,8 @@ namespace {
 constexpr int kContentError = 1;
 constexpr int kMaxLevels = 100000;
 
-CourseLevelReport Report(const LevelGenerator& generator, const CourseCatalogue& catalogue,
-                         int level, const LevelGenerationData& data) {
+CourseLevelReport Report(LevelGenerator& generator, const CourseCatalogue& catalogue, int level,
+                         const LevelGenerationData& data) {
     CourseLevelReport report;
     report.level = level;
     report.handMade =

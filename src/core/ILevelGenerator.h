@@ -9,6 +9,8 @@ class ILevelGenerator {
   public:
     virtual ~ILevelGenerator() = default;
     virtual float GenerateCourse(int level) = 0;
+    // Builds at once whatever part of the course is still to be built.
+    virtual void CompleteCourse() {}
 };
 
 }  // namespace kivo

@@ -1,18 +1,21 @@
 #include "course/LevelGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "course/BlocksConverter.h"
 #include "course/BotSpawner.h"
 #include "course/CourseCatalogue.h"
 #include "course/IListExtensions.h"
+#include "course/ObstacleAnimator.h"
 #include "platform/base/Format.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/object/GameObject.h"
 #include "platform/object/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/time/Time.h"
 
 namespace kivo {
 
@@ -103,6 +106,8 @@ LevelGenerationData LevelGenerator::GenerateLevel(int level) {
         }
     }
     generatedBlocksObjects_.clear();
+    planned_.clear();
+    nextPlanned_ = 0;
 
     std::vector<Block> sequence;
     auto handMade = std::find_if(preinstalledLevels.begin(), preinstalledLevels.end(),
@@ -249,36 +254,62 @@ void LevelGenerator::LogSequence(const std::vector<Block>& sequence) const {
     Log::Info(line);
 }
 
+std::optional<float> LevelGenerator::KnownLength(const Block& block) const {
+    if (!catalogue_ || !block.blockTemplate) {
+        return std::nullopt;
+    }
+    const BlockObject* known = catalogue_->FindBlock(block.blockTemplate->name);
+    const BlockDesign* design = catalogue_->FindDesign(block.blockTemplate->name);
+    if (!known || known->block.blockTemplate != block.blockTemplate || !design) {
+        return std::nullopt;
+    }
+    // The template's root box is the design's size.
+    return design->size.z;
+}
+
 LevelGenerationData LevelGenerator::Place(const std::vector<Block>& sequence) {
     const float y = startPosition_.y + firstBlockOffset.y;
     const float frontEdge = startPosition_.z + firstBlockOffset.z;
     float z = frontEdge;
     float length = 0;
-    GameObject& root = CourseRoot();
+    CourseRoot();
+    // Blocks of other templates than the catalogue's are measured as they are built.
+    const bool lengthsKnown = std::all_of(sequence.begin(), sequence.end(), [this](const Block& b) {
+        return KnownLength(b).has_value();
+    });
 
     for (const Block& block : sequence) {
         RegisterBlockUsage(block);
-        GameObject& copy = scene().Instantiate(*block.blockTemplate, &root.transform());
-        if (IsBotBlock(block)) {
-            if (BotSpawner* spawner = copy.GetComponentInChildren<BotSpawner>()) {
-                spawner->SetEnabled(true);
-            }
+        PlannedBlock planned{block, IsBotBlock(block), false, {}};
+        GameObject* copy = nullptr;
+        std::optional<float> boxLength;
+        if (lengthsKnown) {
+            boxLength = KnownLength(block);
+        } else {
+            copy = &Build(planned);
+            boxLength = RootBoxLength(*copy);
         }
-        generatedBlocksObjects_.emplace_back(&copy);
-        if (std::optional<float> boxLength = RootBoxLength(copy)) {
+        // A copy without a root box is not advanced to its middle first.
+        if (boxLength) {
             length = *boxLength;
             z += length / 2;
         }
-        if (block.ShouldRotate()) {
-            copy.transform().Rotate({0, 180, 0});
-        }
+        planned.rotate = block.ShouldRotate();
         float x = 0;
         if (block.ShouldOffset()) {
             x = startPosition_.x + block.GenerateOffsetValue();
         }
-        copy.transform().SetPosition({x, y, z});
+        planned.position = {x, y, z};
+        if (copy) {
+            Pose(*copy, planned);
+        } else {
+            planned_.push_back(planned);
+        }
         z += length / 2;
     }
+    plannedFrame_ = Time::frameCount();
+    plannedFixedTime_ = Time::fixedTime();
+    BuildPlanned(static_cast<size_t>(std::max(0, blocksBuiltAtOnce)));
 
     LevelGenerationData data;
     if (!sequence.empty()) {
@@ -286,6 +317,61 @@ LevelGenerationData LevelGenerator::Place(const std::vector<Block>& sequence) {
         data.blocksCount = static_cast<int>(sequence.size());
     }
     return data;
+}
+
+GameObject& LevelGenerator::Build(const PlannedBlock& planned) {
+    GameObject& copy = scene().Instantiate(*planned.block.blockTemplate, &CourseRoot().transform());
+    if (planned.bots) {
+        if (BotSpawner* spawner = copy.GetComponentInChildren<BotSpawner>()) {
+            spawner->SetEnabled(true);
+        }
+    }
+    generatedBlocksObjects_.emplace_back(&copy);
+    return copy;
+}
+
+void LevelGenerator::Pose(GameObject& copy, const PlannedBlock& planned) {
+    if (planned.rotate) {
+        copy.transform().Rotate({0, 180, 0});
+    }
+    copy.transform().SetPosition(planned.position);
+}
+
+void LevelGenerator::BuildPlanned(size_t count) {
+    // The fixed steps run since the course was chosen, which the first copies'
+    // obstacles have moved through and later ones skip.
+    const long long steps =
+        std::llround((Time::fixedTime() - plannedFixedTime_) / Time::fixedDeltaTime());
+    for (size_t n = 0; n < count && nextPlanned_ < planned_.size(); ++n) {
+        const PlannedBlock& planned = planned_[nextPlanned_++];
+        GameObject& copy = Build(planned);
+        Pose(copy, planned);
+        if (steps > 0) {
+            for (ObstacleAnimator* animator : copy.GetComponentsInChildren<ObstacleAnimator>()) {
+                animator->SkipSteps(steps);
+            }
+        }
+    }
+    if (nextPlanned_ == planned_.size()) {
+        planned_.clear();
+        nextPlanned_ = 0;
+    }
+}
+
+void LevelGenerator::Update() {
+    // Not in the frame that chose the course: that one has built its share.
+    if (!planned_.empty() && Time::frameCount() != plannedFrame_) {
+        BuildPlanned(static_cast<size_t>(std::max(1, blocksBuiltPerFrame)));
+    }
+}
+
+void LevelGenerator::CompleteCourse() {
+    BuildPlanned(planned_.size());
+}
+
+const std::vector<Ref<GameObject>>& LevelGenerator::generatedBlocksObjects() {
+    CompleteCourse();
+    return generatedBlocksObjects_;
 }
 
 void LevelGenerator::RegisterBlockUsage(const Block& block) {

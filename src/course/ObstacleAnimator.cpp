@@ -84,6 +84,13 @@ void ObstacleAnimator::LocalPoseAt(float seconds, Vector3& position, Quaternion&
     }
 }
 
+void ObstacleAnimator::SkipSteps(long long steps) {
+    // Summed step by step, as FixedUpdate sums them.
+    for (long long i = 0; i < steps; ++i) {
+        time_ += Time::fixedDeltaTime();
+    }
+}
+
 void ObstacleAnimator::FixedUpdate() {
     time_ += Time::fixedDeltaTime();
     Vector3 position;

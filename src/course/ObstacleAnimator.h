@@ -23,6 +23,10 @@ class ObstacleAnimator : public Animator {
     // The pose relative to the parent after `seconds` of motion.
     void LocalPoseAt(float seconds, Vector3& position, Quaternion& rotation) const;
 
+    // Plays `steps` fixed steps of motion at once, before the first: a copy
+    // built after the rest of its course then moves in step with it.
+    void SkipSteps(long long steps);
+
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;

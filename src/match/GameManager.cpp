@@ -207,6 +207,10 @@ void GameManager::GenerateLevel() {
 }
 
 void GameManager::StartGame() {
+    // The far end of the course may still be on its way.
+    if (ILevelGenerator* generator = LevelGenerator()) {
+        generator->CompleteCourse();
+    }
     if (UIController* ui = uiController.get()) {
         ui->ShowGameUI();
     }

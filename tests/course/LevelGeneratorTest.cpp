@@ -7,6 +7,8 @@
 #include "course/BotSpawner.h"
 #include "course/CourseFixture.h"
 #include "course/IListExtensions.h"
+#include "course/ObstacleAnimator.h"
+#include "platform/assets/Assets.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 
@@ -471,6 +473,61 @@ TEST_F(LevelGeneratorTest, RandomDrawsComeInOrder) {
         }
         EXPECT_EQ(g.groupsSkipLevel(), skips) << "seed " << seed;
     }
+}
+
+// A course built over the frames after GenerateLevel is the course built at
+// once: the same copies in the same places and turns, the obstacles moving in
+// step. Three generated levels of the shipped catalogue in turn.
+TEST_F(LevelGeneratorTest, ACourseBuiltOverFramesIsTheOneBuiltAtOnce) {
+    const auto shipped = CourseCatalogue::Load(Assets::Path("course"));
+    struct Placed {
+        std::string id;
+        Vector3 position;
+        Vector3 forward;
+        std::vector<float> motion;
+        bool operator==(const Placed&) const = default;
+    };
+    const auto run = [&](int atOnce) {
+        Random::InitState(25);
+        LevelGenerator* g = nullptr;
+        {
+            Scene::ConstructionScope scope(scene);
+            g = &scene.CreateGameObject("Generator").AddComponent<LevelGenerator>();
+            g->UseCatalogue(shipped);
+            g->blocksBuiltAtOnce = atOnce;
+            g->blocksBuiltPerFrame = 1;
+        }
+        std::vector<Placed> placed;
+        for (int level = 24; level <= 26; ++level) {
+            g->GenerateLevel(level);
+            EXPECT_EQ(g->blocksWaiting() > 0, atOnce < 10) << "level " << level;
+            engine.RunFrames(30);
+            EXPECT_EQ(g->blocksWaiting(), 0u) << "level " << level;
+            for (const auto& copy : g->generatedBlocksObjects()) {
+                Placed p{copy->name, copy->transform().position(), copy->transform().forward(), {}};
+                for (const ObstacleAnimator* a :
+                     copy->GetComponentsInChildren<ObstacleAnimator>()) {
+                    p.motion.push_back(a->motionTime());
+                }
+                placed.push_back(p);
+            }
+        }
+        scene.Destroy(&g->gameObject());
+        engine.RunFrames(1);
+        return placed;
+    };
+    const std::vector<Placed> atOnce = run(1000);
+    const std::vector<Placed> overFrames = run(1);
+    ASSERT_EQ(overFrames.size(), atOnce.size());
+    bool moving = false;
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+        EXPECT_EQ(overFrames[i].id, atOnce[i].id) << i;
+        EXPECT_EQ(overFrames[i].position, atOnce[i].position) << i;
+        EXPECT_EQ(overFrames[i].forward, atOnce[i].forward) << i;
+        EXPECT_EQ(overFrames[i].motion, atOnce[i].motion) << i;
+        moving = moving || !atOnce[i].motion.empty();
+    }
+    EXPECT_TRUE(moving) << "no moving obstacles in these courses";
 }
 
 }  // namespace
