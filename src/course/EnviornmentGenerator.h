@@ -17,9 +17,12 @@ namespace kivo {
 // Keeps a short, endless stream of scenery objects ahead of a moving target,
 // recycling those that fall behind it. When the target jumps back by more than
 // the recycling distance (the runner put back at the start of a new course),
-// the stream starts again from it.
+// the stream starts again from it. Scenery is a look only: the stream moves
+// along only while the scene is drawn.
 class EnviornmentGenerator : public Component {
   public:
+    EnviornmentGenerator() { MarkVisualOnly(); }
+
     struct RuntimeSpawnData {
         Ref<GameObject> spawnedObject;
         GenerationData generationData;

@@ -13,9 +13,12 @@
 namespace kivo {
 
 // Keeps a square patch of ground tiles centred under a moving transform:
-// 2 × xRadius rows (along x) by 2 × radius columns (along z).
+// 2 × xRadius rows (along x) by 2 × radius columns (along z); a look only,
+// following its transform while the scene is drawn.
 class TileController : public Component {
   public:
+    TileController() { MarkVisualOnly(); }
+
     // A tile's cell in the grid.
     struct Cell {
         int row = 0;

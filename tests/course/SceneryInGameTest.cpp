@@ -41,8 +41,9 @@ float MostSaturated(const GameObject& root) {
 // The game scene with the player floating down the middle of the course.
 class SceneryInGameTest : public testing::RunnerSceneTest {
   protected:
-    void LaunchAndFloat() {
+    void LaunchAndFloat(bool drawn = true) {
         Launch();
+        scene().SetDrawn(drawn);
         Float(player());
         MoveTo(0);
     }
@@ -144,6 +145,27 @@ TEST_F(SceneryInGameTest, TheStreamsAndTheSeaRecycleTheirObjectsAsThePlayerAdvan
     EXPECT_LE(Sea().tilesPool()->SpawnedCount() +
                   static_cast<int>(Sea().tilesPool()->freeObjects().size()),
               static_cast<int>(2 * tiles));
+}
+
+// Without a renderer the scenery is placed once and left: nothing plays by it.
+TEST_F(SceneryInGameTest, HeadlessTheStreamsAndTheSeaStayWhereTheyWerePlaced) {
+    LaunchAndFloat(false);
+    const auto places = [&] {
+        std::vector<Vector3> out;
+        for (const EnviornmentGenerator* stream : Streams()) {
+            for (const auto& entry : stream->spawnedObstacles()) {
+                out.push_back(entry.GetPosition());
+            }
+        }
+        for (const auto& tile : Sea().tiles()) {
+            out.push_back(tile->transform().position());
+        }
+        return out;
+    };
+    const std::vector<Vector3> placed = places();
+    EXPECT_EQ(placed.size(), Streams().size() * 5 + 24);
+    MoveTo(300);
+    EXPECT_EQ(places(), placed);
 }
 
 TEST_F(SceneryInGameTest, TheStreamsLeaveTheSharedRandomDrawsOfPlayAlone) {

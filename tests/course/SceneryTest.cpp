@@ -118,7 +118,10 @@ TEST_F(BackgroundGeneratorTest, SecondStripReusesThePiecesOfTheFirst) {
 
 class EnviornmentGeneratorTest : public ::testing::Test {
   protected:
-    void SetUp() override { Random::InitState(7); }
+    void SetUp() override {
+        Random::InitState(7);
+        scene.SetDrawn(true);
+    }
 
     EnviornmentGenerator& Make(std::vector<GenerationData> kinds, Vector3 offset = {0, 0, 10}) {
         Scene::ConstructionScope scope(scene);
@@ -240,6 +243,7 @@ class TileControllerTest : public ::testing::Test {
   protected:
     TileController& Make(Vector2 size, Vector3 centerAt, int xRadius = 2, int radius = 2,
                          bool withTemplate = true, bool withCenter = true) {
+        scene.SetDrawn(true);
         Scene::ConstructionScope scope(scene);
         center = &scene.CreateGameObject("Center");
         center->transform().SetPosition(centerAt);
