@@ -119,6 +119,12 @@ void CharacterMovement::UpdateRotation(float dt) {
                                -settings.maxYawRotation, settings.maxYawRotation);
         target = math::AngleAxis(yaw, math::kUp);
     }
+    // The movement owns the yaw: a spin left by a hit would turn the body on through every step
+    // (nothing under a capsule damps it) and hold it off its heading, so the turn replaces it.
+    Vector3 spin = body->angularVelocity();
+    if (spin.y != 0) {
+        body->SetAngularVelocity({spin.x, 0, spin.z});
+    }
     body->MoveRotation(math::Slerp(body->rotation(), target, settings.rotationSpeed * dt));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "characters/RunnerFixture.h"
 #include "match/LookAtTarget.h"
 #include "platform/ui/Canvas.h"
@@ -269,6 +271,58 @@ TEST_F(InputControllerTest, SubmitHeldThroughTheCountdownRunsAtTheStart) {
     EXPECT_TRUE(Sent().isPressed);
     input::InjectKey(Key::Space, false);
 }
+
+// A runner knocked round by an obstacle, left facing `yaw` degrees and spinning
+// at `spin` radians per second, with the finger held.
+struct KnockCase {
+    const char* name;
+    float yaw;
+    float spin;
+    bool runningAlongAWall;  // else standing still until the finger goes down
+};
+void PrintTo(const KnockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KnockedRunnerTest : public InputControllerTest,
+                          public ::testing::WithParamInterface<KnockCase> {
+  protected:
+    float Yaw() {
+        float y = player().transform().eulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    }
+};
+
+TEST_P(KnockedRunnerTest, TurnsBackToStraightAheadWithTheFingerHeld) {
+    const KnockCase& c = GetParam();
+    manager().StartGame();
+    Rigidbody& body = BodyOf(player());
+    if (c.runningAlongAWall) {
+        StaticBox("Wall", {-1.55f, 1, 40}, {2, 2, 100});  // its face touches the runner's left
+        Touch(0, kWidth / 2, TouchPhase::Began);
+        Seconds(2);
+        ASSERT_EQ(MovementOf(player()).state, CharacterMovement::MovementState::Normal);
+    }
+    body.SetRotation(math::AngleAxis(c.yaw, math::kUp));
+    body.SetAngularVelocity({0, c.spin, 0});
+    if (!c.runningAlongAWall) {
+        Steps(5);
+        Touch(0, kWidth / 2, TouchPhase::Began);
+    }
+    const float lane = body.position().x;
+    Seconds(1.5f);
+    EXPECT_LT(std::abs(Yaw()), 10) << "the turn back is not undone by the spin of the knock";
+    EXPECT_NEAR(body.position().x, lane, 0.5f) << "keeps to the lane it was steered to";
+    float z = body.position().z;
+    Seconds(0.5f);
+    EXPECT_GT(body.position().z - z, 0.4f * MovementOf(player()).settings.forwardSpeed)
+        << "runs on along the course";
+}
+
+INSTANTIATE_TEST_SUITE_P(Knocks, KnockedRunnerTest,
+                         ::testing::Values(KnockCase{"BackwardsAlongAWall", 230, -3, true},
+                                           KnockCase{"StandingAskew", 52, 3, false}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace kivo
