@@ -91,6 +91,7 @@ void Character::FixedUpdate() {
         Die(DeathType::Fall);
         return;
     }
+    SettleRagdoll();
     GameManager* manager = GameManager::Instance();
     if (!manager) {
         return;
@@ -101,6 +102,29 @@ void Character::FixedUpdate() {
         progress = std::clamp(transform().position().z / manager->distanceToFinish, 0.0f, 1.0f);
     }
     manager->UpdateProgress(this, progress);
+}
+
+// A fallen ragdoll that has barely moved for kRagdollRestSeconds is put to
+// sleep whole: its jointed limbs would otherwise keep stirring each other for
+// good. Anything that hits it wakes it, and it settles again.
+void Character::SettleRagdoll() {
+    Rigidbody* hips = hipsRigidBody.get();
+    GameObject* skin = ragdoll.get();
+    if (!hips || !skin || hips->isKinematic() || hips->IsSleeping()) {
+        ragdollRest_ = 0;
+        return;
+    }
+    const std::vector<Rigidbody*> bodies = skin->GetComponentsInChildren<Rigidbody>();
+    const bool still = std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* b) {
+        return glm::length(b->velocity()) < kRagdollRestSpeed;
+    });
+    ragdollRest_ = still ? ragdollRest_ + Time::fixedDeltaTime() : 0;
+    if (ragdollRest_ >= kRagdollRestSeconds) {
+        for (Rigidbody* b : bodies) {
+            b->Sleep();
+        }
+        ragdollRest_ = 0;
+    }
 }
 
 void Character::OnTriggerEnter(Collider& other) {
@@ -139,10 +163,7 @@ void Character::OnCharactersCollision(Character& other, const Collision& collisi
     const bool otherIsPlayer = manager && manager->PlayerCharacter() == &other;
     PlayVibroOnCollision(other.gameObject().layer(), true);
     if (IsFinished()) {
-        if (Animator* a = animator.get()) {
-            a->SetEnabled(false);
-        }
-        SetRagdollEnabled(true);
+        Collapse();
         return;
     }
     Rigidbody* otherBody = collision.rigidbody;
@@ -213,25 +234,35 @@ void Character::Die(DeathType type) {
         VibroControllerHelper::PlayLong();
         SoundManager::PlayGameSound(SoundLibrary::Fall());
     }
+    if (CharacterVFX* vfx = characterVfx.get()) {
+        vfx->ShowDeathEffect(type);
+    }
+    Collapse();
+    GameEventsSystem<GameLoopEvent, Character*>::Instance().Raise(GameLoopEvent::EndGame, this);
+    isActive = false;
+}
+
+// The runner stops where it is and its ragdoll falls from there: the root
+// holds still, so the limbs come to rest and sleep.
+void Character::Collapse() {
     if (CharacterMovement* m = movement.get()) {
         m->SetIsEnabled(false);
     }
     if (Animator* a = animator.get()) {
         a->SetEnabled(false);
     }
-    if (CharacterVFX* vfx = characterVfx.get()) {
-        vfx->ShowDeathEffect(type);
-    }
     if (CapsuleCollider* c = characterCollider.get()) {
         c->SetEnabled(false);
     }
-    SetRagdollEnabled(true);
+    // Fallen already, it lies as it fell.
+    Rigidbody* hips = hipsRigidBody.get();
+    if (!hips || hips->isKinematic()) {
+        SetRagdollEnabled(true);
+    }
     if (Rigidbody* body = Body()) {
         body->SetUseGravity(false);
         body->SetVelocity(Vector3(0, 0, 0));
     }
-    GameEventsSystem<GameLoopEvent, Character*>::Instance().Raise(GameLoopEvent::EndGame, this);
-    isActive = false;
 }
 
 void Character::OnWin() {

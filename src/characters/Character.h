@@ -64,6 +64,10 @@ class Character : public Component, public IRespanable {
     static constexpr float kObstacleKnockVolume = 0.5f;
     static constexpr float kLooseBumpVolume = 0.4f;
     static constexpr float kKnockInterval = 0.2f;
+    // A fallen ragdoll whose bodies all stay below this speed (m/s) for this
+    // long is put to sleep.
+    static constexpr float kRagdollRestSpeed = 0.3f;
+    static constexpr float kRagdollRestSeconds = 1.5f;
     static constexpr float kLooseBumpInterval = 0.3f;
     // The bool animation parameter "win".
     static int Win();
@@ -113,6 +117,8 @@ class Character : public Component, public IRespanable {
     void OnGameStarted(bool);
     void OnBotLevelCompleted(Character* character);
     void OnCharactersCollision(Character& other, const Collision& collision);
+    void Collapse();
+    void SettleRagdoll();
     void OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit);
     void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision);
     void PlayLooseBump();
@@ -120,6 +126,7 @@ class Character : public Component, public IRespanable {
 
     float lastLooseBump_ = -1e9f;
     float lastKnock_ = -1e9f;
+    float ragdollRest_ = 0;  // seconds the fallen ragdoll has lain still
 
     Ref<Respawnable> respawnable_;
 };

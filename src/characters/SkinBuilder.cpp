@@ -20,6 +20,12 @@ namespace kivo {
 namespace {
 
 constexpr float kLimbMass = 0.35f;
+// A fallen ragdoll goes limp and comes to rest: damped, and asleep once its
+// parts barely stir (a still pile costs the step nothing).
+constexpr float kRagdollDrag = 0.2f;
+constexpr float kRagdollAngularDrag = 2.0f;
+constexpr float kRagdollSleepSpeed = 0.25f;
+constexpr float kRagdollSleepTurn = 0.5f;
 static_assert(SkinAnimation::kBoneCount == 5, "SkinMeshes holds one list per bone");
 
 // The design is laid out from the middle of the body; the built skin stands
@@ -100,7 +106,9 @@ Rigidbody& RestingBody(GameObject& o, float mass) {
     body.SetMass(mass);
     body.SetIsKinematic(true);
     body.SetDetectCollisions(false);
-    body.SetAngularDrag(0.5f);
+    body.SetDrag(kRagdollDrag);
+    body.SetAngularDrag(kRagdollAngularDrag);
+    body.SetSleepSpeeds(kRagdollSleepSpeed, kRagdollSleepTurn);
     return body;
 }
 

@@ -8,6 +8,7 @@
 #include "characters/RunnerFixture.h"
 #include "course/DeathBox.h"
 #include "course/ObstacleAnimator.h"
+#include "platform/base/Enum.h"
 #include "platform/base/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -288,6 +289,59 @@ TEST_F(CharacterTest, DyingFreezesTheRunnerAndDropsItsRagdoll) {
     Seconds(1);
     EXPECT_NEAR(bot.transform().position().y, rootY, 1e-4f) << "the root stays where it died";
     EXPECT_LT(bot.hipsRigidBody->position().y, rootY - 0.1f) << "the ragdoll falls";
+}
+
+// Every skin's ragdoll, dropped on the table apart from the others, lies
+// still and asleep within a few seconds, and stays so while nothing touches it.
+TEST_F(CharacterTest, DroppedRagdollsComeToRestAndSleep) {
+    LaunchOnTable();
+    std::vector<Character*> bots;
+    for (const CharacterTemplate* t : Templates().Bots()) {
+        const float i = static_cast<float>(bots.size());
+        bots.push_back(
+            &Bot({-16.0f + 4.0f * std::fmod(i, 9.0f), 0, 10.0f + 8.0f * std::floor(i / 9)},
+                 t->characterType));
+    }
+    Steps(5);
+    for (Character* bot : bots) {
+        bot->Die(DeathType::Fall);
+    }
+    Seconds(6);
+    auto bodiesOf = [](Character& c) { return c.ragdoll->GetComponentsInChildren<Rigidbody>(); };
+    std::vector<Vector3> lying;
+    for (Character* bot : bots) {
+        for (Rigidbody* body : bodiesOf(*bot)) {
+            EXPECT_TRUE(body->IsSleeping())
+                << EnumName(bot->GetCharacterType()) << " " << body->gameObject().name;
+            lying.push_back(body->position());
+        }
+    }
+    Seconds(3);
+    size_t k = 0;
+    for (Character* bot : bots) {
+        for (Rigidbody* body : bodiesOf(*bot)) {
+            EXPECT_TRUE(body->IsSleeping()) << EnumName(bot->GetCharacterType());
+            EXPECT_EQ(body->position(), lying[k++]) << EnumName(bot->GetCharacterType());
+        }
+    }
+}
+
+// Knocked over after the finish, a runner stops where it stands, so its
+// ragdoll is not dragged along by a root that runs on.
+TEST_F(CharacterTest, ARunnerCollapsingAfterTheFinishStopsWhereItFalls) {
+    LaunchOnTable();
+    Character& a = Bot({-3, 0, 10});
+    Character& b = Bot({3, 0, 10}, CharacterType::Milk);
+    Steps(2);
+    BodyOf(a).SetVelocity({0, 0, 8});
+    manager().SetGameState(GameState::Finished);
+    a.OnCollisionEnter(Contact(b));
+    EXPECT_FALSE(MovementOf(a).GetIsEnabled());
+    EXPECT_FALSE(a.characterCollider->enabled());
+    const Vector3 fellAt = a.transform().position();
+    Seconds(6);
+    EXPECT_LT(glm::length(a.transform().position() - fellAt), 1e-3f);
+    EXPECT_TRUE(a.hipsRigidBody->IsSleeping());
 }
 
 TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {

@@ -75,6 +75,14 @@ void Rigidbody::SetAngularDrag(float value) {
     angularDrag_ = std::max(value, 0.0f);
 }
 
+void Rigidbody::SetSleepSpeeds(float linear, float angular) {
+    sleepLinearSpeed_ = linear;
+    sleepAngularSpeed_ = angular;
+    if (world_ && inWorld_) {
+        world_->RefreshBody(*this);
+    }
+}
+
 void Rigidbody::SetConstraints(RigidbodyConstraints value) {
     bool changed = constraints_ != value;
     constraints_ = value;

@@ -76,6 +76,12 @@ class Rigidbody : public Component {
     void SetDrag(float value);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float value);
+    // Speeds (m/s, rad/s) below which, held for two seconds, the body falls
+    // asleep; a body made of jointed parts (a ragdoll) settles sooner with
+    // higher ones. Negative: the world's own.
+    float sleepLinearSpeed() const { return sleepLinearSpeed_; }
+    float sleepAngularSpeed() const { return sleepAngularSpeed_; }
+    void SetSleepSpeeds(float linear, float angular);
     RigidbodyConstraints constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints value);
 
@@ -154,6 +160,8 @@ class Rigidbody : public Component {
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    float sleepLinearSpeed_ = -1;
+    float sleepAngularSpeed_ = -1;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool isKinematic_ = false;
     bool useGravity_ = true;

@@ -35,7 +35,8 @@ void PhysicsWorld::SleepTracker::Prepare(Rigidbody& b) const {
     btRigidBody& rb = *b.body_;
     rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
-    rb.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+    rb.setSleepingThresholds(b.sleepLinearSpeed_ < 0 ? kSleepLinearSpeed : b.sleepLinearSpeed_,
+                             b.sleepAngularSpeed_ < 0 ? kSleepAngularSpeed : b.sleepAngularSpeed_);
 }
 
 void PhysicsWorld::SleepTracker::Wake(Rigidbody& b) const {
