@@ -110,8 +110,12 @@ void Character::FixedUpdate() {
 void Character::SettleRagdoll() {
     Rigidbody* hips = hipsRigidBody.get();
     GameObject* skin = ragdoll.get();
-    if (!hips || !skin || hips->isKinematic() || hips->IsSleeping()) {
+    if (!hips || !skin || hips->isKinematic()) {
         ragdollRest_ = 0;
+        ragdollSettled_ = false;
+        return;
+    }
+    if (hips->IsSleeping()) {
         return;
     }
     const std::vector<Rigidbody*> bodies = skin->GetComponentsInChildren<Rigidbody>();
@@ -119,7 +123,11 @@ void Character::SettleRagdoll() {
         return glm::length(b->velocity()) < kRagdollRestSpeed;
     });
     ragdollRest_ = still ? ragdollRest_ + Time::fixedDeltaTime() : 0;
-    if (ragdollRest_ >= kRagdollRestSeconds) {
+    ragdollSettled_ = ragdollSettled_ && still;
+    // Settled once, it sleeps again at once when a neighbour in the same pile
+    // wakes it without moving it, so a pile can fall asleep together.
+    if (ragdollSettled_ || ragdollRest_ >= kRagdollRestSeconds) {
+        ragdollSettled_ = true;
         for (Rigidbody* b : bodies) {
             b->Sleep();
         }
