@@ -171,7 +171,10 @@ void Character::OnCharactersCollision(Character& other, const Collision& collisi
     const bool otherIsPlayer = manager && manager->PlayerCharacter() == &other;
     PlayVibroOnCollision(other.gameObject().layer(), true);
     if (IsFinished()) {
-        Collapse();
+        if (Animator* a = animator.get()) {
+            a->SetEnabled(false);
+        }
+        SetRagdollEnabled(true);
         return;
     }
     Rigidbody* otherBody = collision.rigidbody;
@@ -250,7 +253,7 @@ void Character::Die(DeathType type) {
     isActive = false;
 }
 
-// The runner stops where it is and its ragdoll falls from there: the root
+// A dead runner stops where it is and its ragdoll falls from there: the root
 // holds still, so the limbs come to rest and sleep.
 void Character::Collapse() {
     if (CharacterMovement* m = movement.get()) {

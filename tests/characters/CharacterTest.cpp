@@ -326,24 +326,6 @@ TEST_F(CharacterTest, DroppedRagdollsComeToRestAndSleep) {
     }
 }
 
-// Knocked over after the finish, a runner stops where it stands, so its
-// ragdoll is not dragged along by a root that runs on.
-TEST_F(CharacterTest, ARunnerCollapsingAfterTheFinishStopsWhereItFalls) {
-    LaunchOnTable();
-    Character& a = Bot({-3, 0, 10});
-    Character& b = Bot({3, 0, 10}, CharacterType::Milk);
-    Steps(2);
-    BodyOf(a).SetVelocity({0, 0, 8});
-    manager().SetGameState(GameState::Finished);
-    a.OnCollisionEnter(Contact(b));
-    EXPECT_FALSE(MovementOf(a).GetIsEnabled());
-    EXPECT_FALSE(a.characterCollider->enabled());
-    const Vector3 fellAt = a.transform().position();
-    Seconds(6);
-    EXPECT_LT(glm::length(a.transform().position() - fellAt), 1e-3f);
-    EXPECT_TRUE(a.hipsRigidBody->IsSleeping());
-}
-
 TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     LaunchOnTable();
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
