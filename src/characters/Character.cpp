@@ -110,12 +110,8 @@ void Character::FixedUpdate() {
 void Character::SettleRagdoll() {
     Rigidbody* hips = hipsRigidBody.get();
     GameObject* skin = ragdoll.get();
-    if (!hips || !skin || hips->isKinematic()) {
+    if (!hips || !skin || hips->isKinematic() || hips->IsSleeping()) {
         ragdollRest_ = 0;
-        ragdollSettled_ = false;
-        return;
-    }
-    if (hips->IsSleeping()) {
         return;
     }
     const std::vector<Rigidbody*> bodies = skin->GetComponentsInChildren<Rigidbody>();
@@ -123,11 +119,7 @@ void Character::SettleRagdoll() {
         return glm::length(b->velocity()) < kRagdollRestSpeed;
     });
     ragdollRest_ = still ? ragdollRest_ + Time::fixedDeltaTime() : 0;
-    ragdollSettled_ = ragdollSettled_ && still;
-    // Settled once, it sleeps again at once when a neighbour in the same pile
-    // wakes it without moving it, so a pile can fall asleep together.
-    if (ragdollSettled_ || ragdollRest_ >= kRagdollRestSeconds) {
-        ragdollSettled_ = true;
+    if (ragdollRest_ >= kRagdollRestSeconds) {
         for (Rigidbody* b : bodies) {
             b->Sleep();
         }

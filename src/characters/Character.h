@@ -126,8 +126,7 @@ class Character : public Component, public IRespanable {
 
     float lastLooseBump_ = -1e9f;
     float lastKnock_ = -1e9f;
-    float ragdollRest_ = 0;        // seconds the fallen ragdoll has lain still
-    bool ragdollSettled_ = false;  // it came to rest and has not been moved since
+    float ragdollRest_ = 0;  // seconds the fallen ragdoll has lain still
 
     Ref<Respawnable> respawnable_;
 };
