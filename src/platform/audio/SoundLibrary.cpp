@@ -94,34 +94,43 @@ AudioClip MakeCoin() {
     return Normalised("coin", std::move(s));
 }
 
-AudioClip MakeHit() {
-    std::vector<float> s(Samples(0.2f));
+// A thud: a falling low tone under low-passed noise. The knock and the sponge's
+// puff are two of them.
+struct Thud {
+    const char* name;
+    float length;
+    float freq;       // the tone's end frequency
+    float drop;       // how far above it the tone starts
+    float dropTime;   // how fast it falls
+    float smoothing;  // the noise's low-pass; smaller is darker
+    float attack;
+    float decay;
+    float tone;
+    float noise;
+};
+
+AudioClip MakeThud(const Thud& thud) {
+    std::vector<float> s(Samples(thud.length));
     Noise noise;
     float low = 0;
     float phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / kRate;
-        float freq = 60 + 90 * std::exp(-t / 0.03f);
+        float freq = thud.freq + thud.drop * std::exp(-t / thud.dropTime);
         phase += kTwoPi * freq / kRate;
-        low += (noise.Next() - low) * 0.15f;  // low-passed noise
-        s[i] = Envelope(t, 0.002f, 0.045f) * (0.8f * std::sin(phase) + 0.6f * low);
+        low += (noise.Next() - low) * thud.smoothing;
+        s[i] =
+            Envelope(t, thud.attack, thud.decay) * (thud.tone * std::sin(phase) + thud.noise * low);
     }
-    return Normalised("hit", std::move(s));
+    return Normalised(thud.name, std::move(s));
+}
+
+AudioClip MakeHit() {
+    return MakeThud({"hit", 0.2f, 60, 90, 0.03f, 0.15f, 0.002f, 0.045f, 0.8f, 0.6f});
 }
 
 AudioClip MakeSquish() {
-    std::vector<float> s(Samples(0.16f));
-    Noise noise;
-    float low = 0;
-    float phase = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float freq = 70 + 50 * std::exp(-t / 0.04f);
-        phase += kTwoPi * freq / kRate;
-        low += (noise.Next() - low) * 0.05f;  // darker noise than the knock's
-        s[i] = Envelope(t, 0.012f, 0.04f) * (0.5f * std::sin(phase) + 0.9f * low);
-    }
-    return Normalised("squish", std::move(s));
+    return MakeThud({"squish", 0.16f, 70, 50, 0.04f, 0.05f, 0.012f, 0.04f, 0.5f, 0.9f});
 }
 
 AudioClip MakeFall() {
