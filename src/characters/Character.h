@@ -64,11 +64,11 @@ class Character : public Component, public IRespanable {
     static constexpr float kObstacleKnockVolume = 0.5f;
     static constexpr float kLooseBumpVolume = 0.4f;
     static constexpr float kKnockInterval = 0.2f;
+    static constexpr float kLooseBumpInterval = 0.3f;
     // A fallen ragdoll whose bodies all stay below this speed (m/s) for this
     // long is put to sleep.
     static constexpr float kRagdollRestSpeed = 0.3f;
     static constexpr float kRagdollRestSeconds = 1.5f;
-    static constexpr float kLooseBumpInterval = 0.3f;
     // The bool animation parameter "win".
     static int Win();
 
