@@ -1,5 +1,6 @@
 #include "platform/loop/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -77,22 +78,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Adds the frame thread's CPU time since the last mark to one of the
-// profile's shares (CPU time, so that other processes do not count); the
-// contact hooks called in that time go to the hooks.
+// Splits the frame thread's CPU time over the profile's shares. Reading the
+// thread's CPU clock is a system call, so it is read once a frame (a frame
+// right after a profiled one starts where that one ended) and around the
+// contact hooks; the marks between read the wall clock, and the frame's CPU
+// time (less its contact hooks', which go to the hooks) is shared out in
+// proportion to the wall time of each share (the contact hooks' left out of
+// the physics). On a quiet core the two clocks run alike.
 struct Stopwatch {
+    enum Share { kPhysics, kHooks, kRest, kShares };
+
     bool on;
     Scene& scene;
-    double& hooks;
-    double last = on ? ThreadCpuSeconds() : 0;
-    void Mark(double& share) {
+    double cpuStart;
+    double last = on ? WallSeconds() : 0;
+    double wall[kShares] = {};
+    double contactCpu = 0;
+
+    void Mark(Share share) {
         if (on) {
-            const double now = ThreadCpuSeconds();
-            const double contact = scene.TakeContactHookSeconds();
-            share += now - last - contact;
-            hooks += contact;
+            const double now = WallSeconds();
+            const Scene::HookTime contact = scene.TakeContactHookTime();
+            wall[share] += std::max(0.0, now - last - contact.wall);
+            contactCpu += contact.cpu;
             last = now;
         }
+    }
+    // Adds the frame, which ended at `cpuEnd`, to the profile; returns its CPU time.
+    double Finish(Engine::Profile& profile, double cpuEnd) const {
+        const double cpu = cpuEnd - cpuStart;
+        const double spread = std::max(0.0, cpu - contactCpu);
+        const double total = wall[kPhysics] + wall[kHooks] + wall[kRest];
+        double* shares[kShares] = {&profile.physics, &profile.hooks, &profile.rest};
+        if (total > 0) {
+            for (int i = 0; i < kShares; ++i) {
+                *shares[i] += spread * wall[i] / total;
+            }
+        } else {
+            profile.rest += spread;
+        }
+        profile.hooks += contactCpu;
+        return cpu;
     }
 };
 
@@ -100,6 +126,7 @@ struct Stopwatch {
 
 void Engine::Frame(float dt) {
     if (paused_) {
+        profileCpuMark_.reset();
         if (onInput) {
             onInput();
         }
@@ -111,8 +138,12 @@ void Engine::Frame(float dt) {
     Time::time_ += Time::deltaTime_;
 
     scene_->SetTimingContactHooks(profiling_);
-    Stopwatch watch{profiling_, *scene_, profile_.hooks};
-    const double cpuStart = watch.last;
+    if (!profiling_) {
+        profileCpuMark_.reset();
+    } else if (!profileCpuMark_) {
+        profileCpuMark_ = ThreadCpuSeconds();
+    }
+    Stopwatch watch{profiling_, *scene_, profileCpuMark_.value_or(0)};
     const auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
@@ -120,12 +151,12 @@ void Engine::Frame(float dt) {
         Time::inFixedStep_ = true;
         scene_->RunStarts();
         scene_->RunFixedUpdate();
-        watch.Mark(profile_.hooks);
+        watch.Mark(Stopwatch::kHooks);
         scene_->StepSystems(static_cast<float>(fixed));
-        watch.Mark(profile_.physics);
+        watch.Mark(Stopwatch::kPhysics);
         scene_->ResumeRoutines(RoutinePhase::AfterFixedStep);
         Time::inFixedStep_ = false;
-        watch.Mark(profile_.rest);
+        watch.Mark(Stopwatch::kRest);
     }
     lastPhysicsSeconds_ = std::chrono::duration<double>(Clock::now() - physicsStart).count();
 
@@ -133,14 +164,14 @@ void Engine::Frame(float dt) {
         onInput();
     }
     MainThread::RunDue();
-    watch.Mark(profile_.rest);
+    watch.Mark(Stopwatch::kRest);
     scene_->RunStarts();
     scene_->RunUpdate();
-    watch.Mark(profile_.hooks);
+    watch.Mark(Stopwatch::kHooks);
     scene_->ResumeRoutines(RoutinePhase::AfterUpdate);
-    watch.Mark(profile_.rest);
+    watch.Mark(Stopwatch::kRest);
     scene_->RunLateUpdate();
-    watch.Mark(profile_.hooks);
+    watch.Mark(Stopwatch::kHooks);
     if (onRender) {
         onRender();
     }
@@ -152,9 +183,10 @@ void Engine::Frame(float dt) {
         name.swap(pendingLoad_);
         DoLoad(name);
     }
-    watch.Mark(profile_.rest);
+    watch.Mark(Stopwatch::kRest);
     if (profiling_) {
-        profile_.lastFrameCpu = ThreadCpuSeconds() - cpuStart;
+        profileCpuMark_ = ThreadCpuSeconds();
+        profile_.lastFrameCpu = watch.Finish(profile_, *profileCpuMark_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/object/Scene.h"
@@ -68,7 +69,9 @@ class Engine {
     // steps, the components' hooks (Start, FixedUpdate, Update, LateUpdate and
     // the contact hooks the steps call) and the rest of the frame
     // (routines, input, the platform's callbacks, destroys, scene loads, the
-    // render hook).
+    // render hook). Each frame's CPU time is exact (from the end of the frame
+    // before, when that was profiled too); its split follows the wall clock
+    // within the frame, save the contact hooks', timed on both clocks.
     struct Profile {
         double physics = 0;
         double hooks = 0;
@@ -92,6 +95,7 @@ class Engine {
     double lastPhysicsSeconds_ = 0;
     bool profiling_ = false;
     Profile profile_;
+    std::optional<double> profileCpuMark_;  // thread CPU time at the end of the last profiled frame
 };
 
 }  // namespace kivo

@@ -139,12 +139,20 @@ class Scene {
     template <typename F>
     void Guard(Component& component, const char* hook, F&& call);
 
-    // While the engine profiles: CPU time the physics spent in the components'
-    // contact hooks, which the engine counts with the hooks, not the physics.
+    // While the engine profiles: the time the physics spent in the components'
+    // contact hooks (thread CPU and wall seconds), which the engine counts with
+    // the hooks, not the physics.
+    struct HookTime {
+        double cpu = 0;
+        double wall = 0;
+    };
     void SetTimingContactHooks(bool on) { timingContactHooks_ = on; }
     bool timingContactHooks() const { return timingContactHooks_; }
-    void AddContactHookSeconds(double seconds) { contactHookSeconds_ += seconds; }
-    double TakeContactHookSeconds() { return std::exchange(contactHookSeconds_, 0.0); }
+    void AddContactHookTime(double cpu, double wall) {
+        contactHookTime_.cpu += cpu;
+        contactHookTime_.wall += wall;
+    }
+    HookTime TakeContactHookTime() { return std::exchange(contactHookTime_, HookTime{}); }
 
     // Routines (through Component::StartCoroutine and friends).
     Coroutine StartRoutine(Component& owner, Routine routine);
@@ -210,7 +218,7 @@ class Scene {
     uint64_t nextOrder_ = 0;
     bool drawn_ = false;
     bool timingContactHooks_ = false;
-    double contactHookSeconds_ = 0;
+    HookTime contactHookTime_;
 };
 
 template <typename F>

@@ -198,6 +198,10 @@ void PhysicsWorld::ContactTracker::Deliver() {
     if (events_.empty()) {
         return;
     }
+    // While the engine profiles, the time spent here is the hooks'.
+    const bool timed = scene_.timingContactHooks();
+    const double startCpu = timed ? ThreadCpuSeconds() : 0;
+    const double startWall = timed ? WallSeconds() : 0;
     // Exits first, so that a body moving from one volume into the next leaves before it enters.
     for (Event& e : events_) {
         if (e.kind != Event::Kind::TriggerExit) {
@@ -225,6 +229,9 @@ void PhysicsWorld::ContactTracker::Deliver() {
         }
     }
     events_.clear();
+    if (timed) {
+        scene_.AddContactHookTime(ThreadCpuSeconds() - startCpu, WallSeconds() - startWall);
+    }
 }
 
 void PhysicsWorld::ContactTracker::DeliverEnter(Event& e, bool toA) {
@@ -296,10 +303,6 @@ void PhysicsWorld::ContactTracker::Send(Event::Kind kind, Collider& self, Collid
     const char* hook = kind == Event::Kind::TriggerEnter  ? "OnTriggerEnter"
                        : kind == Event::Kind::TriggerExit ? "OnTriggerExit"
                                                           : "OnCollisionEnter";
-    // The outermost send is timed; the sends its hooks cause are inside it.
-    const bool timed = !timingSend_ && scene_.timingContactHooks();
-    const double start = timed ? ThreadCpuSeconds() : 0;
-    timingSend_ = timingSend_ || timed;
     ++sendDepth_;
     for (const Ref<GameObject>& target : targets) {
         GameObject* object = target.get();
@@ -335,10 +338,6 @@ void PhysicsWorld::ContactTracker::Send(Event::Kind kind, Collider& self, Collid
                 }
             });
         }
-    }
-    if (timed) {
-        scene_.AddContactHookSeconds(ThreadCpuSeconds() - start);
-        timingSend_ = false;
     }
     if (--sendDepth_ == 0) {
         FlushDeferredExits();

@@ -83,7 +83,6 @@ class PhysicsWorld::ContactTracker {
     std::vector<Event> events_;
     std::vector<DeferredExit> deferredExits_;
     int sendDepth_ = 0;
-    bool timingSend_ = false;  // a send is being timed for the engine's profile
     bool flushing_ = false;
 };
 
