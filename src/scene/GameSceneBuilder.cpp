@@ -34,6 +34,7 @@
 #include "match/RespawnablesManager.h"
 #include "match/StartMatchCountDown.h"
 #include "platform/assets/Assets.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/devices/AdMediation.h"
@@ -284,7 +285,11 @@ void BuildObjects(Scene& scene, const GameSceneOptions& options, Tuning& tuning)
         &scene.CreateGameObject("UISource", &sound.transform()).AddComponent<AudioSource>();
     AudioSource& music =
         scene.CreateGameObject("MusicSource", &sound.transform()).AddComponent<AudioSource>();
-    music.clip = SoundLibrary::Music();
+    // The bed (some 50 ms of synthesis) is made only where it can be heard;
+    // headless its source has nothing to play.
+    if (audio::AudioMixer::Instance().audible()) {
+        music.clip = SoundLibrary::Music();
+    }
     music.loop = true;
     music.playOnAwake = true;
     soundManager.musicSource = &music;

@@ -215,5 +215,16 @@ TEST_F(GameSoundsTest, TheSoundSettingSilencesEverySourceAtOnceAndRestoresThem) 
     EXPECT_GT(PeakOfNextBlock(), 0.05f);
 }
 
+// Headless (no output open or to be opened) nothing could hear the music
+// bed: the game is built without making it, and its source plays nothing.
+TEST_F(GameSceneTest, HeadlessTheMusicSourceHasNoBedToPlay) {
+    ASSERT_FALSE(AudioMixer::Instance().audible());
+    Launch();
+    const SoundManager& sound = *SoundManager::Instance();
+    ASSERT_TRUE(sound.musicSource);
+    EXPECT_EQ(sound.musicSource->clip, nullptr);
+    EXPECT_FALSE(sound.musicSource->isPlaying());
+}
+
 }  // namespace
 }  // namespace kivo::testing

@@ -54,6 +54,10 @@ void AudioMixer::SetOutputOpener(std::function<void()> open) {
     openOutput_ = std::move(open);
 }
 
+bool AudioMixer::audible() const {
+    return openOutput_ || attached();
+}
+
 void AudioMixer::RequestOutput() {
     if (openOutput_) {
         openOutput_();

@@ -41,6 +41,9 @@ class AudioMixer {
     // wake. Frame thread only.
     void SetOutputOpener(std::function<void()> open);
     void RequestOutput();
+    // Whether what the sources play can be heard: an output is open or can be
+    // opened. Headless nothing is, and what only makes sound can be left out.
+    bool audible() const;
 
     // Starts a clip for `owner`; 0 when the clip is empty.
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, uint64_t owner);
