@@ -7,7 +7,9 @@
 namespace kivo {
 
 void Transform::MarkDirty() {
-    hasChanged = true;
+    if (dirty_) {
+        return;  // and so is everything below
+    }
     dirty_ = true;
     for (Transform* c : children_) {
         c->MarkDirty();
@@ -31,11 +33,21 @@ void Transform::Recompute() const {
     }
     worldPosition_ = Vector3(world_[3]);
     dirty_ = false;
+    inverseStale_ = true;
 }
 
 const Matrix4& Transform::localToWorldMatrix() const {
     Recompute();
     return world_;
+}
+
+const Matrix4& Transform::worldToLocalMatrix() const {
+    Recompute();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -68,25 +80,28 @@ void Transform::SetLocalScale(const Vector3& s) {
     MarkDirty();
 }
 
+Vector3 Transform::LocalPositionFor(const Vector3& p) const {
+    return parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::LocalRotationFor(const Quaternion& q) const {
+    return glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
 void Transform::SetPosition(const Vector3& p) {
-    if (parent_) {
-        SetLocalPosition(parent_->InverseTransformPoint(p));
-    } else {
-        SetLocalPosition(p);
-    }
+    localPosition_ = LocalPositionFor(p);
+    MarkDirty();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    if (parent_) {
-        SetLocalRotation(glm::inverse(parent_->rotation()) * q);
-    } else {
-        SetLocalRotation(q);
-    }
+    localRotation_ = LocalRotationFor(q);
+    MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    localPosition_ = LocalPositionFor(p);
+    localRotation_ = LocalRotationFor(q);
+    MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -94,7 +109,7 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {

@@ -60,7 +60,7 @@ class Transform {
     Vector3 up() const { return rotation() * math::kUp; }
 
     const Matrix4& localToWorldMatrix() const;
-    Matrix4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const Matrix4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -75,14 +75,14 @@ class Transform {
     }
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::kUp);
 
-    // Set whenever this transform or a parent changes; readers clear it.
-    bool hasChanged = true;
-
   private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
     void Recompute() const;
+    // The local pose that puts this transform at world `p` and `q`.
+    Vector3 LocalPositionFor(const Vector3& p) const;
+    Quaternion LocalRotationFor(const Quaternion& q) const;
     void DetachFromParent();
 
     GameObject& gameObject_;
@@ -92,8 +92,12 @@ class Transform {
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
 
+    // The world values are stale. A clean transform has a clean parent, so a
+    // dirty one has dirty descendants all the way down.
     mutable bool dirty_ = true;
+    mutable bool inverseStale_ = true;  // worldInverse_ lags world_
     mutable Matrix4 world_{1.0f};
+    mutable Matrix4 worldInverse_{1.0f};
     mutable Vector3 worldPosition_{0, 0, 0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};
