@@ -68,12 +68,19 @@ void CharacterMovement::FixedUpdate() {
     if (Animator* a = animator.get()) {
         a->SetBool(IsRunning(), running);
     }
-    if (body && running) {
-        Vector3 facing = body->rotation() * math::kForward;
-        body->MovePosition(body->position() + currentSpeedModifier * baseSpeedModifier *
-                                                  settings.forwardSpeed * facing * dt);
+    if (!body) {
+        return;
     }
-    UpdateRotation(dt);
+    // The pose the last step left, read once (each read converts the physics
+    // engine's); the moves below take effect in the next step.
+    const Vector3 position = body->position();
+    const Quaternion rotation = body->rotation();
+    if (running) {
+        Vector3 facing = rotation * math::kForward;
+        body->MovePosition(position + currentSpeedModifier * baseSpeedModifier *
+                                          settings.forwardSpeed * facing * dt);
+    }
+    UpdateRotation(*body, position, rotation, dt);
 }
 
 void CharacterMovement::UpdateMovementMode() {
@@ -103,17 +110,13 @@ Routine CharacterMovement::ChangeMovementMode(bool shouldStop, float modifier) {
     state = shouldStop ? MovementState::Stop : MovementState::Normal;
 }
 
-void CharacterMovement::UpdateRotation(float dt) {
-    Rigidbody* body = rb.get();
-    if (!body) {
-        return;
-    }
+void CharacterMovement::UpdateRotation(Rigidbody& body, const Vector3& position,
+                                       const Quaternion& rotation, float dt) {
     Quaternion target = math::Identity();
     bool moving = state != MovementState::Stop || currentInput.isPressed;
     if (moving && state != MovementState::SpeedDown) {
         float t = std::clamp(
-            ((LateralTarget() - body->position().x) / settings.maxPositionOffset + 1) * 0.5f, 0.0f,
-            1.0f);
+            ((LateralTarget() - position.x) / settings.maxPositionOffset + 1) * 0.5f, 0.0f, 1.0f);
         float yaw = std::clamp(settings.rotationSpeedModifier *
                                    (2 * settings.maxYawRotation * t - settings.maxYawRotation),
                                -settings.maxYawRotation, settings.maxYawRotation);
@@ -121,11 +124,11 @@ void CharacterMovement::UpdateRotation(float dt) {
     }
     // The movement owns the yaw: a spin left by a hit would turn the body on through every step
     // (nothing under a capsule damps it) and hold it off its heading, so the turn replaces it.
-    Vector3 spin = body->angularVelocity();
+    Vector3 spin = body.angularVelocity();
     if (spin.y != 0) {
-        body->SetAngularVelocity({spin.x, 0, spin.z});
+        body.SetAngularVelocity({spin.x, 0, spin.z});
     }
-    body->MoveRotation(math::Slerp(body->rotation(), target, settings.rotationSpeed * dt));
+    body.MoveRotation(math::Slerp(rotation, target, settings.rotationSpeed * dt));
 }
 
 }  // namespace kivo

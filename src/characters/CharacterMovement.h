@@ -86,7 +86,8 @@ class CharacterMovement : public Component {
 
   private:
     void UpdateMovementMode();
-    void UpdateRotation(float dt);
+    void UpdateRotation(Rigidbody& body, const Vector3& position, const Quaternion& rotation,
+                        float dt);
     Routine ChangeMovementMode(bool shouldStop, float modifier);
 };
 

@@ -204,7 +204,7 @@ bool UIController::IsRaceCovered() const {
     if (!isMainScreenVisible()) {
         return true;
     }
-    const MainScreen* main = mainScreen ? mainScreen->GetComponent<MainScreen>() : nullptr;
+    const MainScreen* main = MainScreenView();
     return Shown(mainScreen) && main &&
            (main->state() == MainScreen::State::WaitingToStartMatchmaking ||
             main->state() == MainScreen::State::MatchmakingInProgress);
@@ -212,6 +212,15 @@ bool UIController::IsRaceCovered() const {
 
 void UIController::OnSettingsClicked() {
     ShowSettings(!Shown(settingsScreen));
+}
+
+const MainScreen* UIController::MainScreenView() const {
+    GameObject* screen = mainScreen.get();
+    if (screen && (screen != mainScreenOf_ || !mainScreenView_)) {
+        mainScreenView_ = screen->GetComponent<MainScreen>();
+        mainScreenOf_ = screen;
+    }
+    return screen ? mainScreenView_.get() : nullptr;
 }
 
 bool UIController::IsRateScreenVisible() const {

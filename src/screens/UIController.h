@@ -10,6 +10,7 @@ namespace kivo {
 
 class GameManager;
 class ISettingsView;
+class MainScreen;
 class PopupController;
 namespace ui {
 class CanvasScaler;
@@ -102,10 +103,14 @@ class UIController : public Component {
     // canvas has a popup controller that knows it.
     void ShowSettings(bool shown);
     PopupController* SettingsPopups() const;
+    // The main screen's component (asked for every frame: kept per screen object).
+    const MainScreen* MainScreenView() const;
 
     Ref<GameManager> gameManager_;
     IResultScreen* resultScreen_ = nullptr;
     ISettingsView* settingsView_ = nullptr;
+    mutable Ref<MainScreen> mainScreenView_;
+    mutable const GameObject* mainScreenOf_ = nullptr;
 };
 
 }  // namespace kivo

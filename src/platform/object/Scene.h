@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,15 @@ class Scene {
         systems_.push_back(std::move(owned));
         return ref;
     }
+    // Asked for on every ray cast: a system of exactly type T is found without
+    // a dynamic cast.
     template <typename T>
     T* FindSystem() const {
+        for (const auto& s : systems_) {
+            if (typeid(*s) == typeid(T)) {
+                return static_cast<T*>(s.get());
+            }
+        }
         for (const auto& s : systems_) {
             if (auto* t = dynamic_cast<T*>(s.get())) {
                 return t;
