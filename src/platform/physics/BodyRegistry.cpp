@@ -385,6 +385,7 @@ void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b) {
         b.storedAngularVelocity_ = ToGlm(rb.getAngularVelocity());
     }
     sleep_.WakeAround(rb);
+    sleep_.Forget(b);
     bullet_.world.removeRigidBody(&rb);
     b.inWorld_ = false;
     std::erase(liveBodies_, &b);

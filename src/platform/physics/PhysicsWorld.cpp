@@ -170,8 +170,8 @@ void PhysicsWorld::Wake(Rigidbody& b) {
     parts_->sleep.Wake(b);
 }
 
-void PhysicsWorld::BodyFellAsleep() {
-    parts_->sleep.NoteSleeper();
+void PhysicsWorld::BodyFellAsleep(Rigidbody& b) {
+    parts_->sleep.NoteSleeper(b);
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {

@@ -93,7 +93,7 @@ class PhysicsWorld : public SceneSystem {
     void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
     void Wake(Rigidbody& b);
     // A body was put to sleep by code.
-    void BodyFellAsleep();
+    void BodyFellAsleep(Rigidbody& b);
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
     void RefreshJoint(Joint& j);

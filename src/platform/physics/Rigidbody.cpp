@@ -260,7 +260,7 @@ void Rigidbody::Sleep() {
     body_->setAngularVelocity(btVector3(0, 0, 0));
     body_->clearForces();
     body_->setActivationState(ISLAND_SLEEPING);
-    world_->BodyFellAsleep();
+    world_->BodyFellAsleep(*this);
 }
 
 }  // namespace kivo

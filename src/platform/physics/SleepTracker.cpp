@@ -15,20 +15,6 @@ namespace {
 constexpr btScalar kSleepLinearSpeed = 0.1f;
 constexpr btScalar kSleepAngularSpeed = 0.1f;
 
-// The sleeping objects a broadphase query finds: bodies, and the triggers
-// that sleep with their bodies.
-struct SleeperCallback : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const PhysicsProxy* p = bullet::ProxyOf(object);
-        if (p && p->body && p->dynamic && object->getActivationState() == ISLAND_SLEEPING) {
-            sleepers.push_back(p->body);
-        }
-        return true;
-    }
-    std::vector<Rigidbody*> sleepers;
-};
-
 }  // namespace
 
 void PhysicsWorld::SleepTracker::Prepare(Rigidbody& b) const {
@@ -60,10 +46,27 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object)
     if (!handle) {
         return;
     }
-    SleeperCallback callback;
-    bullet_.broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, callback);
-    for (Rigidbody* b : callback.sleepers) {
-        Wake(*b);
+    // The broadphase's own test (its boxes of the sleepers against the
+    // object's) on the few sleepers rather than a walk of both trees.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
+    auto meets = [&bounds](const btCollisionObject& o) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+        return proxy && o.getActivationState() == ISLAND_SLEEPING &&
+               Intersect(proxy->leaf->volume, bounds);
+    };
+    for (Rigidbody* b : sleepers_) {
+        if (!b->inWorld_ || b->isKinematic_) {
+            continue;
+        }
+        // A sleeping body's triggers sleep with it.
+        bool near = meets(*b->body_);
+        for (size_t i = 0; !near && i < b->colliders_.size(); ++i) {
+            const Collider* c = b->colliders_[i];
+            near = c->isTrigger_ && c->object_ && meets(*c->object_);
+        }
+        if (near) {
+            Wake(*b);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/physics/PhysicsWorld.h"
 
 class btCollisionObject;
@@ -25,7 +27,7 @@ class PhysicsWorld::SleepTracker {
     static bool Asleep(const Rigidbody& b);
     // Wakes the sleeping bodies whose boxes overlap the object's box in the broadphase.
     void WakeAround(const btCollisionObject& object) const {
-        if (anyAsleep_) {
+        if (!sleepers_.empty()) {
             WakeNeighbours(object);
         }
     }
@@ -33,16 +35,18 @@ class PhysicsWorld::SleepTracker {
     // between them, so their pair goes on even without a Bullet manifold.
     static bool Resting(const Collider& a, const Collider& b);
 
-    // Some body slept after the last step or was put to sleep since; until
-    // then there is no one for WakeAround to wake.
-    void ForgetSleepers() { anyAsleep_ = false; }
-    void NoteSleeper() { anyAsleep_ = true; }
+    // The bodies asleep after the last step or put to sleep since: the only
+    // ones WakeAround can wake (the list may hold some woken since).
+    void ForgetSleepers() { sleepers_.clear(); }
+    void NoteSleeper(Rigidbody& b) { sleepers_.push_back(&b); }
+    // The body leaves the world.
+    void Forget(const Rigidbody& b) { std::erase(sleepers_, &b); }
 
   private:
     void WakeNeighbours(const btCollisionObject& object) const;
 
     BulletWorld& bullet_;
-    bool anyAsleep_ = false;
+    std::vector<Rigidbody*> sleepers_;
 };
 
 }  // namespace kivo

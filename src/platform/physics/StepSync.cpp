@@ -154,7 +154,7 @@ void PhysicsWorld::StepSync::AfterStep() {
             continue;
         }
         if (b->body_->getActivationState() == ISLAND_SLEEPING) {
-            sleep_.NoteSleeper();
+            sleep_.NoteSleeper(*b);
             continue;  // stays where it fell asleep
         }
         btTransform pose = b->BodyPose(b->body_->getWorldTransform());
