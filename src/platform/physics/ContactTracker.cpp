@@ -96,16 +96,31 @@ void ForEachPart(const btCollisionObject& o, F&& f) {
 
 void PhysicsWorld::ContactTracker::CollectOverlaps(const btCollisionObject& oa,
                                                    const btCollisionObject& ob) {
-    ForEachPart(oa, [&](Collider* a, const btCollisionShape& sa, const btTransform& ta) {
-        ForEachPart(ob, [&](Collider* b, const btCollisionShape& sb, const btTransform& tb) {
-            if (a == b || !bullet::ShapesMeet(sa, ta, sb, tb, kContactMargin)) {
-                return;
-            }
-            uint64_t key = KeyOf(a->id_, b->id_);
-            bool aFirst = a->id_ < b->id_;
-            touches_.push_back({key, aFirst ? a : b, aFirst ? b : a, -1, true, true});
+    // The parts' boxes, a little wider than the margin, leave out most
+    // pairs before the exact test.
+    const btVector3 reach(kContactMargin + 1e-3f, kContactMargin + 1e-3f, kContactMargin + 1e-3f);
+    auto collect = [&reach](const btCollisionObject& o, std::vector<Part>& out) {
+        out.clear();
+        ForEachPart(o, [&](Collider* c, const btCollisionShape& shape, const btTransform& pose) {
+            btVector3 lo, hi;
+            shape.getAabb(pose, lo, hi);
+            out.push_back({c, &shape, pose, lo - reach, hi});
         });
-    });
+    };
+    collect(oa, partsA_);
+    collect(ob, partsB_);
+    for (const Part& a : partsA_) {
+        for (const Part& b : partsB_) {
+            if (a.collider == b.collider || !TestAabbAgainstAabb2(a.lo, a.hi, b.lo, b.hi) ||
+                !bullet::ShapesMeet(*a.shape, a.pose, *b.shape, b.pose, kContactMargin)) {
+                continue;
+            }
+            uint64_t key = KeyOf(a.collider->id_, b.collider->id_);
+            bool aFirst = a.collider->id_ < b.collider->id_;
+            touches_.push_back({key, aFirst ? a.collider : b.collider,
+                                aFirst ? b.collider : a.collider, -1, true, true});
+        }
+    }
 }
 
 void PhysicsWorld::ContactTracker::DiffPairs() {

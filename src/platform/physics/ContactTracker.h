@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/object/Ref.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -55,6 +56,14 @@ class PhysicsWorld::ContactTracker {
         bool toA = true;  // TriggerExit: the side heard the enter
         bool toB = true;
     };
+    // A collider's shape in a trigger pair, and its box (widened by the margin at its low corner).
+    struct Part {
+        Collider* collider;
+        const btCollisionShape* shape;
+        btTransform pose;
+        btVector3 lo;
+        btVector3 hi;
+    };
     // Exits caused while an event is being delivered wait until it has
     // reached every component of its side.
     struct DeferredExit {
@@ -80,6 +89,8 @@ class PhysicsWorld::ContactTracker {
     std::vector<ActivePair> active_;  // sorted by key
     std::vector<ActivePair> nextActive_;
     std::vector<Touch> touches_;
+    std::vector<Part> partsA_;  // scratch of CollectOverlaps
+    std::vector<Part> partsB_;
     std::vector<Event> events_;
     std::vector<DeferredExit> deferredExits_;
     int sendDepth_ = 0;
