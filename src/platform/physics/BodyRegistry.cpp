@@ -513,13 +513,18 @@ void PhysicsWorld::BodyRegistry::ApplyFactors(Rigidbody& b) {
 }
 
 void PhysicsWorld::BodyRegistry::PlaceTriggers(Rigidbody& b) {
-    btTransform pose = b.BodyPose(b.body_->getWorldTransform());
     // The triggers of a sleeping body sleep with it.
     bool asleep = SleepTracker::Asleep(b);
     b.triggersAsleep_ = asleep;
     int state = asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    btTransform pose;
+    bool posed = false;  // most bodies (a ragdoll's limbs) have no trigger
     for (Collider* c : b.colliders_) {
         if (c->isTrigger_ && c->object_) {
+            if (!posed) {
+                pose = b.BodyPose(b.body_->getWorldTransform());
+                posed = true;
+            }
             c->object_->setWorldTransform(pose * ToBt(c->localPosition_, c->localRotation_));
             if (c->object_->getActivationState() != state) {
                 c->object_->forceActivationState(state);

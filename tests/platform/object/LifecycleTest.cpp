@@ -213,6 +213,37 @@ TEST_F(LifecycleTest, TransformHierarchyComposesWorldPose) {
     EXPECT_NEAR(e.z, 30, 1e-3);
 }
 
+// Setting the pose at once gives what setting the position and then the
+// rotation gives, under a turned and scaled parent or none, and what hangs
+// below follows.
+TEST_F(LifecycleTest, SettingPositionAndRotationTogetherIsSettingThemInTurn) {
+    for (bool parented : {true, false}) {
+        Transform* placed[2] = {};
+        Transform* below[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            GameObject& root = scene.CreateGameObject("root");
+            root.transform().SetPosition({3, -1, 2});
+            root.transform().SetRotation(math::Euler(10, 70, -20));
+            root.transform().SetLocalScale({2, 1, 0.5f});
+            GameObject& o = parented ? root.CreateChild("o") : scene.CreateGameObject("o");
+            below[k] = &o.CreateChild("below").transform();
+            below[k]->SetLocalPosition({0, 1, 0});
+            (void)below[k]->position();  // computed before the move
+            placed[k] = &o.transform();
+        }
+        const Vector3 p{1, 2, 3};
+        const Quaternion q = math::Euler(30, -40, 15);
+        placed[0]->SetPositionAndRotation(p, q);
+        placed[1]->SetPosition(p);
+        placed[1]->SetRotation(q);
+        EXPECT_EQ(placed[0]->localPosition(), placed[1]->localPosition()) << parented;
+        EXPECT_EQ(placed[0]->localRotation(), placed[1]->localRotation()) << parented;
+        EXPECT_EQ(below[0]->position(), below[1]->position()) << parented;
+        EXPECT_EQ(below[0]->rotation(), below[1]->rotation()) << parented;
+        EXPECT_NEAR(glm::length(placed[0]->position() - p), 0, 1e-4f) << parented;
+    }
+}
+
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
     engine.RegisterScene(
         "Game", [](Scene& s) { s.CreateGameObject("Level").AddComponent<Recorder>("level"); });
