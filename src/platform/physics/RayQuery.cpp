@@ -32,9 +32,14 @@ bool NeedsRay(const btBroadphaseProxy* p, int layerMask, bool triggers) {
     if (!proxy) {
         return false;
     }
-    // A body's colliders are told apart per hit.
-    return proxy->kind == PhysicsProxy::Kind::Body ||
-           AcceptsHit(proxy->collider, layerMask, triggers);
+    if (proxy->kind != PhysicsProxy::Kind::Body) {
+        return AcceptsHit(proxy->collider, layerMask, triggers);
+    }
+    // A body's colliders are told apart per hit; a body with none the ray
+    // sees is not tested at all.
+    const std::vector<Collider*>& colliders = *proxy->shapeColliders;
+    return std::any_of(colliders.begin(), colliders.end(),
+                       [&](const Collider* c) { return AcceptsHit(c, layerMask, triggers); });
 }
 
 int ChildIndexOf(const btCollisionWorld::LocalRayResult& r) {
