@@ -20,8 +20,12 @@ void Transform::Recompute() const {
     if (!dirty_) {
         return;
     }
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
+    // Translation * rotation * scale, built directly rather than multiplied out.
+    Matrix4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vector4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
