@@ -244,6 +244,38 @@ TEST_F(LifecycleTest, SettingPositionAndRotationTogetherIsSettingThemInTurn) {
     }
 }
 
+// A move reaches everything below it whichever world values were read since
+// the last one (the marking stops at a transform already out of date), and a
+// kept inverse follows the move.
+TEST_F(LifecycleTest, AMoveReachesEveryDescendantWhateverWasReadBetween) {
+    for (int reads = 0; reads < 16; ++reads) {
+        GameObject& a = scene.CreateGameObject("a");
+        GameObject& b = a.CreateChild("b");
+        GameObject& c = b.CreateChild("c");
+        b.transform().SetLocalPosition({0, 1, 0});
+        c.transform().SetLocalPosition({0, 0, 1});
+        (void)c.transform().position();
+        a.transform().SetPosition({5, 0, 0});
+        // Bits 0-2: the world position of a, b or c is read; bit 3: a's inverse.
+        Transform* chain[3] = {&a.transform(), &b.transform(), &c.transform()};
+        for (int i = 0; i < 3; ++i) {
+            if (reads & (1 << i)) {
+                (void)chain[i]->position();
+            }
+        }
+        if (reads & 8) {
+            (void)a.transform().InverseTransformPoint({0, 0, 0});
+        }
+        a.transform().SetPositionAndRotation({-2, 0, 3}, math::Euler(0, 90, 0));
+        EXPECT_NEAR(glm::length(c.transform().position() - Vector3(-1, 1, 3)), 0, 1e-5f) << reads;
+        EXPECT_NEAR(glm::length(b.transform().position() - Vector3(-2, 1, 3)), 0, 1e-5f) << reads;
+        const Vector3 back = a.transform().InverseTransformPoint(c.transform().position());
+        EXPECT_NEAR(glm::length(back - Vector3(0, 1, 1)), 0, 1e-5f) << reads;
+        scene.Destroy(&a);
+        scene.ProcessDestroys();
+    }
+}
+
 TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects) {
     engine.RegisterScene(
         "Game", [](Scene& s) { s.CreateGameObject("Level").AddComponent<Recorder>("level"); });
