@@ -78,7 +78,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     for (int i = 0; i < objects.size(); ++i) {
         const PhysicsProxy* p = ProxyOf(objects[i]);
         if (p && (p->layer == layer1 || p->layer == layer2)) {
-            parts_->sleep.WakeAround(*objects[i]);
+            parts_->sleep.WakeAllAround(*objects[i]);
             world.refreshBroadphaseProxy(objects[i]);
         }
     }

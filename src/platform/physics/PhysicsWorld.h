@@ -34,7 +34,7 @@ class Rigidbody;
 // A non-kinematic body that has stayed nearly still for a while falls asleep
 // and costs the step (almost) nothing; its touching pairs go on. Whatever
 // moves it, moves or removes what it rests on, or pushes it (an awake body or
-// a kinematic one) wakes it.
+// a kinematic one) wakes it; what moves on a layer it ignores does not.
 class PhysicsWorld : public SceneSystem {
   public:
     // Surfaces closer than this count as touching (a smaller margin makes a

@@ -253,7 +253,11 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::Sleep() {
-    if (!inWorld_ || isKinematic_) {
+    if (!inWorld_) {
+        return;
+    }
+    if (isKinematic_) {
+        body_->setActivationState(ISLAND_SLEEPING);
         return;
     }
     body_->setLinearVelocity(btVector3(0, 0, 0));

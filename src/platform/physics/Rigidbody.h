@@ -115,7 +115,8 @@ class Rigidbody : public Component {
     // two seconds sleeps too, until it is moved.
     bool IsSleeping() const;
     void WakeUp();
-    // Stops the body where it is until it is woken.
+    // Stops the body where it is until it is woken (a kinematic one, until
+    // it is moved).
     void Sleep();
 
     void OnEnable() override;

@@ -41,7 +41,8 @@ bool PhysicsWorld::SleepTracker::Asleep(const Rigidbody& b) {
     return b.inWorld_ && b.body_->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object) const {
+void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
+                                                bool pairedOnly) const {
     const btBroadphaseProxy* handle = object.getBroadphaseHandle();
     if (!handle) {
         return;
@@ -49,10 +50,17 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object)
     // The broadphase's own test (its boxes of the sleepers against the
     // object's) on the few sleepers rather than a walk of both trees.
     const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
-    auto meets = [&bounds](const btCollisionObject& o) {
+    // Filtered, only the object itself and what it would pair with.
+    auto pairs = [&](const btCollisionObject& o) {
+        return !pairedOnly || &o == &object ||
+               bullet_.filter.needBroadphaseCollision(
+                   const_cast<btBroadphaseProxy*>(handle),
+                   const_cast<btBroadphaseProxy*>(o.getBroadphaseHandle()));
+    };
+    auto meets = [&](const btCollisionObject& o) {
         const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
         return proxy && o.getActivationState() == ISLAND_SLEEPING &&
-               Intersect(proxy->leaf->volume, bounds);
+               Intersect(proxy->leaf->volume, bounds) && pairs(o);
     };
     for (Rigidbody* b : sleepers_) {
         if (!b->inWorld_ || b->isKinematic_) {

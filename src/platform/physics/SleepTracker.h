@@ -25,10 +25,19 @@ class PhysicsWorld::SleepTracker {
     // kinematic one stays awake for two more seconds.
     void Moved(Rigidbody& b) const;
     static bool Asleep(const Rigidbody& b);
-    // Wakes the sleeping bodies whose boxes overlap the object's box in the broadphase.
+    // Wakes the sleeping bodies whose boxes overlap the object's box in the
+    // broadphase and that can pair with it (a layer it ignores or a body that
+    // detects no collisions never touched it).
     void WakeAround(const btCollisionObject& object) const {
         if (!sleepers_.empty()) {
-            WakeNeighbours(object);
+            WakeNeighbours(object, true);
+        }
+    }
+    // Every sleeper overlapping the object's box, paired or not: the rule
+    // for which pairs are made is changing.
+    void WakeAllAround(const btCollisionObject& object) const {
+        if (!sleepers_.empty()) {
+            WakeNeighbours(object, false);
         }
     }
     // Both colliders are asleep or static, and not both static: nothing moved
@@ -43,7 +52,7 @@ class PhysicsWorld::SleepTracker {
     void Forget(const Rigidbody& b) { std::erase(sleepers_, &b); }
 
   private:
-    void WakeNeighbours(const btCollisionObject& object) const;
+    void WakeNeighbours(const btCollisionObject& object, bool pairedOnly) const;
 
     BulletWorld& bullet_;
     std::vector<Rigidbody*> sleepers_;

@@ -150,12 +150,21 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
 void PhysicsWorld::StepSync::AfterStep() {
     sleep_.ForgetSleepers();
     for (Rigidbody* b : bodies_.liveBodies()) {
-        if (b->isKinematic_) {
+        const bool asleep = b->body_->getActivationState() == ISLAND_SLEEPING;
+        if (b->isKinematic_ || asleep) {
+            if (asleep && !b->isKinematic_) {
+                sleep_.NoteSleeper(*b);
+            }
+            // It stays where it is: a body above it that the step moved
+            // (written just before it) does not carry it along (a ragdoll
+            // lying under the runner it fell from). Only code moves it.
+            Transform& t = b->transform();
+            if (!SamePose(t.position(), t.rotation(), b->lastPosition_, b->lastRotation_)) {
+                t.SetPositionAndRotation(b->lastPosition_, b->lastRotation_);
+                b->lastPosition_ = t.position();
+                b->lastRotation_ = t.rotation();
+            }
             continue;
-        }
-        if (b->body_->getActivationState() == ISLAND_SLEEPING) {
-            sleep_.NoteSleeper(*b);
-            continue;  // stays where it fell asleep
         }
         btTransform pose = b->BodyPose(b->body_->getWorldTransform());
         Vector3 p = ToGlm(pose.getOrigin());

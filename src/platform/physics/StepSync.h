@@ -10,7 +10,9 @@ namespace kivo {
 // Before the step, static colliders and bodies moved by code are brought to
 // their transforms, pending MovePosition/MoveRotation are applied, drag is
 // applied and colliders on child objects follow their objects; after it, the
-// transforms of awake non-kinematic bodies are set from the simulation.
+// transforms of awake non-kinematic bodies are set from the simulation, and
+// the bodies it left where they were (asleep or kinematic) keep their poses
+// even when a body above them moved.
 class PhysicsWorld::StepSync {
   public:
     StepSync(BulletWorld& bullet, SleepTracker& sleep, BodyRegistry& bodies)

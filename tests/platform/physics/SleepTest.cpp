@@ -49,6 +49,64 @@ TEST_F(SleepTest, AFallingOrMovingKinematicBodyDoesNotSleepAStillKinematicOneDoe
     EXPECT_TRUE(post.IsSleeping());
 }
 
+// Kinematic pushers run through two sleeping crates: the crate on a layer
+// that collides with theirs is woken and shoved, the one on an ignored layer
+// sleeps on where it is.
+TEST_F(SleepTest, AMoveWakesOnlySleepersThatCanTouchTheMover) {
+    constexpr int kGhostLayer = 9;
+    world.IgnoreLayerCollision(kObstacleLayer, kGhostLayer);
+    Table();
+    Rigidbody& solid = RestingCrate("Solid", -3);
+    Rigidbody& ghost = RestingCrate("Ghost", 3);
+    ghost.gameObject().SetLayer(kGhostLayer);
+    RunSeconds(3);
+    ASSERT_TRUE(solid.IsSleeping());
+    ASSERT_TRUE(ghost.IsSleeping());
+    const Vector3 solidAt = solid.transform().position();
+    const Vector3 ghostAt = ghost.transform().position();
+    for (float x : {-3.0f, 3.0f}) {
+        Rigidbody& pusher = Capsule("Pusher", Vector3(x, 1, -3));
+        pusher.gameObject().SetLayer(kObstacleLayer);
+        pusher.SetIsKinematic(true);
+        pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 4);
+    }
+    RunSeconds(1.5f);
+    EXPECT_GT(solid.transform().position().z, solidAt.z + 0.5f) << "shoved";
+    EXPECT_TRUE(ghost.IsSleeping());
+    EXPECT_EQ(ghost.transform().position(), ghostAt);
+}
+
+// A body the step does not move stays where it is when the body it hangs
+// under does move (a ragdoll lying under the runner it fell from); a move
+// from code still carries it.
+TEST_F(SleepTest, ABodyTheStepLeavesStillIsNotCarriedByAMovingParent) {
+    Table();
+    Rigidbody& carrier = Capsule("Carrier", Vector3(0, 1, 0));
+    carrier.SetUseGravity(false);
+    GameObject& lying = carrier.gameObject().CreateChild("Lying");
+    lying.transform().SetPosition(Vector3(3, 0.6f, 0));
+    Rigidbody& crate = lying.AddComponent<Rigidbody>();
+    lying.AddComponent<BoxCollider>();
+    GameObject& post = carrier.gameObject().CreateChild("Post");
+    post.transform().SetPosition(Vector3(-3, 0.6f, 0));
+    Rigidbody& frozen = post.AddComponent<Rigidbody>();
+    frozen.SetIsKinematic(true);
+    post.AddComponent<BoxCollider>();
+    RunSeconds(4);
+    ASSERT_TRUE(crate.IsSleeping());
+    const Vector3 crateAt = crate.transform().position();
+    const Vector3 postAt = frozen.transform().position();
+    carrier.SetVelocity(Vector3(0, 0, 2));
+    RunSeconds(1);
+    EXPECT_GT(carrier.transform().position().z, 1.5f);
+    EXPECT_EQ(crate.transform().position(), crateAt);
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_EQ(frozen.transform().position(), postAt);
+    carrier.transform().Translate(Vector3(0, 0, 5));
+    RunSeconds(0.1f);
+    EXPECT_NEAR(frozen.transform().position().z, postAt.z + 5, 1e-4f) << "moved by code";
+}
+
 // A jewel: a still kinematic body with a volume on a child object.
 TEST_F(SleepTest, TheVolumeOfASleepingKinematicBodySeesVisitorsAndMovesWithItWhenWoken) {
     Table();
