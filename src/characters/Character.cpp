@@ -8,6 +8,7 @@
 #include "characters/CharacterMovement.h"
 #include "characters/CharacterVFX.h"
 #include "characters/Respawnable.h"
+#include "characters/RunnerTemplates.h"
 #include "characters/SkinAnimation.h"
 #include "core/GameEventsSystem.h"
 #include "core/GameLoop.h"
@@ -19,6 +20,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "services/SoundManager.h"
@@ -28,9 +30,38 @@ namespace kivo {
 
 namespace {
 
+// How far below the hips' collider something still holds the ragdoll up (m).
+constexpr float kRagdollSupportReach = 0.3f;
+
 bool IsFinished() {
     GameManager* manager = GameManager::Instance();
     return manager && manager->GetGameState() == GameState::Finished;
+}
+
+// The ragdoll has fallen from the runner's pose (simulated, or frozen where
+// it came to rest); at rest in the pose its bodies detect no collisions.
+bool RagdollFallen(const Rigidbody* hips) {
+    return hips && hips->detectCollisions();
+}
+
+// What lies under the ragdoll's hips will not move away: the course (a
+// collider without a body) or a ragdoll frozen on it.
+bool LiesOnStill(const GameObject& skin, const Rigidbody& hips) {
+    const Collider* trunk = hips.GetComponent<Collider>();
+    if (!trunk) {
+        return false;
+    }
+    const Bounds box = trunk->bounds();
+    const int layers = ~(1 << RunnerTemplates::RUNNER_LAYER);
+    for (const RaycastHit& hit : Physics::RaycastAll(
+             box.center, -math::kUp, box.extents.y + kRagdollSupportReach, layers)) {
+        if (hit.collider->transform().IsChildOf(skin.transform())) {
+            continue;
+        }
+        const Rigidbody* under = hit.collider->attachedRigidbody();
+        return !under || (under->isKinematic() && RagdollFallen(under));
+    }
+    return false;
 }
 
 // The unit vector from `from` to `to`; zero when they (nearly) coincide.
@@ -104,13 +135,17 @@ void Character::FixedUpdate() {
     manager->UpdateProgress(this, progress);
 }
 
-// A fallen ragdoll that has barely moved for kRagdollRestSeconds is put to
-// sleep whole: its jointed limbs would otherwise keep stirring each other for
-// good. Anything that hits it wakes it, and it settles again.
+// A fallen ragdoll that has barely moved for kRagdollRestSeconds settles
+// whole: its jointed limbs would otherwise keep stirring each other, and
+// every ragdoll of a pile with them, for good. Lying on the course (or on a
+// ragdoll frozen there) it is frozen where it lies: kinematic, it leaves the
+// simulation and sleeps, and what falls on it still lands on it. On anything
+// that may move away (a loose piece) it is put to sleep instead, and wakes
+// when that moves or something hits it.
 void Character::SettleRagdoll() {
     Rigidbody* hips = hipsRigidBody.get();
     GameObject* skin = ragdoll.get();
-    if (!hips || !skin || hips->isKinematic() || hips->IsSleeping()) {
+    if (!RagdollFallen(hips) || !skin || hips->isKinematic() || hips->IsSleeping()) {
         ragdollRest_ = 0;
         return;
     }
@@ -119,11 +154,14 @@ void Character::SettleRagdoll() {
         return glm::length(b->velocity()) < kRagdollRestSpeed;
     });
     ragdollRest_ = still ? ragdollRest_ + Time::fixedDeltaTime() : 0;
-    if (ragdollRest_ >= kRagdollRestSeconds) {
-        for (Rigidbody* b : bodies) {
-            b->Sleep();
-        }
-        ragdollRest_ = 0;
+    if (ragdollRest_ < kRagdollRestSeconds) {
+        return;
+    }
+    ragdollRest_ = 0;
+    const bool onStill = LiesOnStill(*skin, *hips);
+    for (Rigidbody* b : bodies) {
+        b->SetIsKinematic(onStill);
+        b->Sleep();
     }
 }
 
@@ -163,10 +201,13 @@ void Character::OnCharactersCollision(Character& other, const Collision& collisi
     const bool otherIsPlayer = manager && manager->PlayerCharacter() == &other;
     PlayVibroOnCollision(other.gameObject().layer(), true);
     if (IsFinished()) {
-        if (Animator* a = animator.get()) {
-            a->SetEnabled(false);
+        // Knocked over once: later knocks leave the fallen ragdoll as it lies.
+        if (!RagdollFallen(hipsRigidBody.get())) {
+            if (Animator* a = animator.get()) {
+                a->SetEnabled(false);
+            }
+            SetRagdollEnabled(true);
         }
-        SetRagdollEnabled(true);
         return;
     }
     Rigidbody* otherBody = collision.rigidbody;
@@ -258,8 +299,7 @@ void Character::Collapse() {
         c->SetEnabled(false);
     }
     // Fallen already, it lies as it fell.
-    Rigidbody* hips = hipsRigidBody.get();
-    if (!hips || hips->isKinematic()) {
+    if (!RagdollFallen(hipsRigidBody.get())) {
         SetRagdollEnabled(true);
     }
     if (Rigidbody* body = Body()) {

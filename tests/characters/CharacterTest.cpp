@@ -326,6 +326,82 @@ TEST_F(CharacterTest, DroppedRagdollsComeToRestAndSleep) {
     }
 }
 
+// Bots standing shoulder to shoulder after the finish, knocked over into one
+// pile: the pile comes to rest and stays so, and knocking a runner again
+// leaves its fallen ragdoll as it lies (it does not stand up to fall anew).
+TEST_F(CharacterTest, AFinishPileComesToRestAndStaysSo) {
+    LaunchOnTable();
+    std::vector<Character*> pile;
+    for (const CharacterTemplate* t : Templates().Bots()) {
+        if (pile.size() == 6) {
+            break;
+        }
+        const float i = static_cast<float>(pile.size());
+        pile.push_back(
+            &Bot({-2.0f + 0.8f * i, 0, 20.0f + 0.3f * std::fmod(i, 2.0f)}, t->characterType));
+    }
+    Steps(5);
+    manager().SetGameState(GameState::Finished);
+    for (size_t i = 0; i < pile.size(); ++i) {
+        pile[i]->OnCollisionEnter(Contact(*pile[(i + 1) % pile.size()]));
+        EXPECT_TRUE(RagdollOn(*pile[i]));
+    }
+    Seconds(8);
+    auto bodiesOf = [](Character& c) { return c.ragdoll->GetComponentsInChildren<Rigidbody>(); };
+    std::vector<Vector3> lying;
+    for (Character* bot : pile) {
+        for (Rigidbody* body : bodiesOf(*bot)) {
+            EXPECT_TRUE(body->IsSleeping())
+                << EnumName(bot->GetCharacterType()) << " " << body->gameObject().name;
+            lying.push_back(body->position());
+        }
+        bot->OnCollisionEnter(Contact(*pile.front()));
+    }
+    for (int step = 0; step < 150; ++step) {
+        Steps(1);
+        size_t k = 0;
+        for (Character* bot : pile) {
+            for (Rigidbody* body : bodiesOf(*bot)) {
+                ASSERT_TRUE(body->IsSleeping())
+                    << "step " << step << " " << EnumName(bot->GetCharacterType()) << " "
+                    << body->gameObject().name;
+                ASSERT_LT(glm::length(body->position() - lying[k++]), 1e-4f)
+                    << "step " << step << " " << EnumName(bot->GetCharacterType());
+            }
+        }
+    }
+}
+
+// Knocked over after the finish, a runner keeps its course: its ragdoll, once
+// at rest, stays where it fell while the runner it hangs under moves on.
+TEST_F(CharacterTest, ARagdollAtRestStaysWhereItFellAsItsRunnerRunsOn) {
+    LaunchOnTable();
+    Character& a = Bot({-3, 0, 10});
+    Character& b = Bot({3, 0, 10}, CharacterType::Milk);
+    Steps(5);
+    manager().SetGameState(GameState::Finished);
+    a.OnCollisionEnter(Contact(b));
+    ASSERT_TRUE(RagdollOn(a));
+    Seconds(6);
+    auto bodies = a.ragdoll->GetComponentsInChildren<Rigidbody>();
+    std::vector<Vector3> lying;
+    for (Rigidbody* body : bodies) {
+        EXPECT_TRUE(body->IsSleeping()) << body->gameObject().name;
+        lying.push_back(body->position());
+    }
+    const Vector3 from = a.transform().position();
+    for (int step = 0; step < 100; ++step) {
+        BodyOf(a).SetVelocity({0, 0, 4});
+        Steps(1);
+    }
+    EXPECT_GT(a.transform().position().z - from.z, 5) << "the runner runs on";
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        EXPECT_LT(glm::length(bodies[k]->position() - lying[k]), 1e-4f)
+            << bodies[k]->gameObject().name;
+        EXPECT_TRUE(bodies[k]->IsSleeping()) << bodies[k]->gameObject().name;
+    }
+}
+
 TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     LaunchOnTable();
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);
