@@ -1,6 +1,7 @@
 #include "platform/object/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/base/Log.h"
 #include "platform/time/Time.h"
@@ -368,9 +369,16 @@ void Scene::RunStarts() {
     }
 }
 
+// A listed component is started and on an active object (the lists follow
+// both), so only what the component itself holds is checked: reading its object
+// too cost a cache miss per entry. Disabled while waiting to be destroyed, it
+// stays listed until it goes.
 bool Scene::Runs(const Component* c, unsigned unusedBit) {
-    return c && !(c->unusedHooks_ & unusedBit) && c->started_ && c->enabled_ &&
-           c->gameObject().activeInHierarchy();
+    if (!c || (c->unusedHooks_ & unusedBit) || !c->enabled_) {
+        return false;
+    }
+    assert(c->started_ && c->gameObject().activeInHierarchy());
+    return true;
 }
 
 void Scene::AddToHooks(Component& c) {
