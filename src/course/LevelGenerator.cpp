@@ -286,7 +286,7 @@ LevelGenerationData LevelGenerator::Place(const std::vector<Block>& sequence) {
         if (lengthsKnown) {
             boxLength = KnownLength(block);
         } else {
-            copy = &Build(planned);
+            copy = &Build(planned, false);
             boxLength = RootBoxLength(*copy);
         }
         // A copy without a root box is not advanced to its middle first.
@@ -319,8 +319,18 @@ LevelGenerationData LevelGenerator::Place(const std::vector<Block>& sequence) {
     return data;
 }
 
-GameObject& LevelGenerator::Build(const PlannedBlock& planned) {
-    GameObject& copy = scene().Instantiate(*planned.block.blockTemplate, &CourseRoot().transform());
+GameObject& LevelGenerator::Build(const PlannedBlock& planned, bool posed) {
+    GameObject* built = nullptr;
+    {
+        // Posed before it wakes, so that its bodies enter the physics where
+        // they stand, not at the template's origin.
+        Scene::ConstructionScope scope(scene());
+        built = &scene().Instantiate(*planned.block.blockTemplate, &CourseRoot().transform());
+        if (posed) {
+            Pose(*built, planned);
+        }
+    }
+    GameObject& copy = *built;
     if (planned.bots) {
         if (BotSpawner* spawner = copy.GetComponentInChildren<BotSpawner>()) {
             spawner->SetEnabled(true);
@@ -344,8 +354,7 @@ void LevelGenerator::BuildPlanned(size_t count) {
         std::llround((Time::fixedTime() - plannedFixedTime_) / Time::fixedDeltaTime());
     for (size_t n = 0; n < count && nextPlanned_ < planned_.size(); ++n) {
         const PlannedBlock& planned = planned_[nextPlanned_++];
-        GameObject& copy = Build(planned);
-        Pose(copy, planned);
+        GameObject& copy = Build(planned, true);
         if (steps > 0) {
             for (ObstacleAnimator* animator : copy.GetComponentsInChildren<ObstacleAnimator>()) {
                 animator->SkipSteps(steps);

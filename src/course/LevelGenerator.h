@@ -119,8 +119,9 @@ class LevelGenerator : public Component, public ILevelGenerator {
     // The length along z of a catalogue block's copies, known before one is built.
     std::optional<float> KnownLength(const Block& block) const;
     LevelGenerationData Place(const std::vector<Block>& sequence);
-    // A copy under the course root, its spawner enabled where it carries bots.
-    GameObject& Build(const PlannedBlock& planned);
+    // A copy under the course root, its spawner enabled where it carries bots;
+    // `posed`: placed where planned before it wakes.
+    GameObject& Build(const PlannedBlock& planned, bool posed);
     static void Pose(GameObject& copy, const PlannedBlock& planned);
     void BuildPlanned(size_t count);
     void RegisterBlockUsage(const Block& block);
