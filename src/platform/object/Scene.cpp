@@ -80,7 +80,8 @@ void Scene::WakeQueued() {
 }
 
 void Scene::Wake(const std::vector<Component*>& components) {
-    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    std::vector<Ref<Component>> refs = std::move(wakeScratch_);
+    refs.assign(components.begin(), components.end());
     for (auto& r : refs) {
         Component* c = r.get();
         if (c && !c->awoken_ && !c->pendingDestroy_ && c->gameObject().activeInHierarchy()) {
@@ -95,6 +96,8 @@ void Scene::Wake(const std::vector<Component*>& components) {
             EnableComponent(*c);
         }
     }
+    refs.clear();
+    wakeScratch_ = std::move(refs);
 }
 
 void Scene::EnableComponent(Component& c) {
@@ -123,6 +126,13 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* c : root.transform().children()) {
         CollectSubtree(c->gameObject(), out);
+    }
+}
+
+void Scene::MarkPendingDestroy(GameObject& root) {
+    root.pendingDestroy_ = true;
+    for (Transform* c : root.transform().children()) {
+        MarkPendingDestroy(c->gameObject());
     }
 }
 
@@ -172,11 +182,7 @@ void Scene::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) {
         return;
     }
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*object, subtree);
-    for (GameObject* o : subtree) {
-        o->pendingDestroy_ = true;
-    }
+    MarkPendingDestroy(*object);
     destroyQueue_.emplace_back(object);
 }
 
@@ -240,12 +246,17 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> subtree = std::move(subtreeScratch_);
+    subtree.clear();
     CollectSubtree(object, subtree);
+    size_t componentCount = 0;
     for (GameObject* o : subtree) {
         o->pendingDestroy_ = true;
+        componentCount += o->components_.size();
     }
-    std::vector<Ref<Component>> comps;
+    std::vector<Ref<Component>> comps = std::move(destroyScratch_);
+    comps.clear();
+    comps.reserve(componentCount);
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             comps.emplace_back(c.get());
@@ -265,6 +276,8 @@ void Scene::DestroyNow(GameObject& object) {
             Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
+    comps.clear();
+    destroyScratch_ = std::move(comps);
     // The hooks above may have re-parented or destroyed parts of the subtree.
     if (!object.liveness_->alive) {
         return;
@@ -284,6 +297,8 @@ void Scene::DestroyNow(GameObject& object) {
         o->transform_.parent_ = nullptr;
         objects_[o->index_].reset();
     }
+    subtree.clear();
+    subtreeScratch_ = std::move(subtree);
     needsCompaction_ = true;
 }
 
@@ -384,6 +399,9 @@ bool Scene::Runs(const Component* c, unsigned unusedBit) {
 void Scene::AddToHooks(Component& c) {
     if (c.visualOnly_ && !drawn_) {
         return;
+    }
+    if (auto known = unusedHooksByType_.find(&typeid(c)); known != unusedHooksByType_.end()) {
+        c.unusedHooks_ |= known->second;
     }
     for (int h = 0; h < kHookCount; ++h) {
         if (c.unusedHooks_ & (1u << h)) {
@@ -493,6 +511,7 @@ void Scene::RunHook(int hook, const char* name, F&& call) {
         }
         Guard(*c, name, [&] { call(c); });
         if (c->unusedHooks_ & bit) {
+            unusedHooksByType_[&typeid(*c)] |= bit;
             RemoveFromHook(hook, *c);
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,7 @@ class Scene {
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    static void MarkPendingDestroy(GameObject& root);
     void Compact();
     void LogHookError(Component& component, const char* hook, const char* what);
 
@@ -220,6 +222,14 @@ class Scene {
         Component* component;  // null once removed, until the list is compacted
     };
     std::vector<HookEntry> hookLists_[kHookCount];
+    // The hooks each component type leaves to the base class, learned from
+    // the first of its kind to run them: later ones never enter those lists.
+    std::unordered_map<const std::type_info*, unsigned> unusedHooksByType_;
+    // Buffers Wake and DestroyNow reuse (taken while in use, so a nested call
+    // makes its own).
+    std::vector<Ref<Component>> wakeScratch_;
+    std::vector<GameObject*> subtreeScratch_;
+    std::vector<Ref<Component>> destroyScratch_;
     size_t hookHoles_[kHookCount] = {};
     int walkingHook_ = -1;  // the list being walked, if any
     size_t walkIndex_ = 0;

@@ -135,9 +135,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) {
         return;
     }
-    Vector3 p = position();
-    Quaternion r = rotation();
-    Vector3 s = lossyScale();
+    // The world pose is read only when it is kept.
+    Vector3 p{0};
+    Quaternion r{1, 0, 0, 0};
+    Vector3 s{1};
+    if (worldPositionStays) {
+        p = position();
+        r = rotation();
+        s = lossyScale();
+    }
     DetachFromParent();
     parent_ = parent;
     if (parent_) {

@@ -331,6 +331,20 @@ TEST_F(LifecycleTest, HookListsHoldOnlyTheComponentsThatRun) {
     }
 }
 
+// A component type seen not to override a hook keeps its later copies out of
+// that list from their start; a type that overrides it still enters.
+TEST_F(LifecycleTest, ATypeSeenWithoutAHookKeepsItsNextCopiesOutOfThatList) {
+    scene.CreateGameObject("first").AddComponent<Named>();
+    engine.RunFrames(1);
+    EXPECT_EQ(scene.HookListSize(kUpdateList), 0u);
+    scene.CreateGameObject("second").AddComponent<Named>();
+    auto& counter = scene.CreateGameObject("counter").AddComponent<Counter>();
+    scene.RunStarts();
+    EXPECT_EQ(scene.HookListSize(kUpdateList), 1u) << "the counter only";
+    engine.RunFrames(1);
+    EXPECT_EQ(counter.updates, 1);
+}
+
 // During a walk of Update, a component enabled after the running one runs in
 // that walk and one before it waits for the next; one disabled stops at once.
 TEST_F(LifecycleTest, ComponentsSwitchedDuringAWalkFollowTheirPlaceInIt) {
