@@ -10,44 +10,44 @@ namespace kivo {
 // the runner, the bot driver).
 
 // On the root of every block copy.
-class BlockRoot : public Component {
+class BlockRoot final : public Component {
   public:
     std::string id;
     // Width (x), height (y) and length along the course (z).
     Vector3 size{1, 1, 1};
 };
 
-class TablePiece : public Component {
+class TablePiece final : public Component {
   public:
     TableDesign design;
 };
 
-class ObstaclePiece : public Component {
+class ObstaclePiece final : public Component {
   public:
     ObstacleDesign design;
 };
 
-class SpongePiece : public Component {
+class SpongePiece final : public Component {
   public:
     SpongeDesign design;
 };
 
-class JewelPiece : public Component {
+class JewelPiece final : public Component {
   public:
     JewelDesign design;
 };
 
-class CheckpointPiece : public Component {
+class CheckpointPiece final : public Component {
   public:
     CheckpointDesign design;
 };
 
-class DeathBoxPiece : public Component {
+class DeathBoxPiece final : public Component {
   public:
     DeathBoxDesign design;
 };
 
-class FinishingTablePiece : public Component {
+class FinishingTablePiece final : public Component {
   public:
     FinishingTableDesign design;
 };

@@ -14,7 +14,7 @@ class Rigidbody;
 // parent) through a kinematic body on the same object, so the obstacle shoves
 // what it meets. The motion runs only while the controller is enabled and
 // carries on from where it stopped when enabled again.
-class ObstacleAnimator : public Animator {
+class ObstacleAnimator final : public Animator {
   public:
     MotionDesign motion;
 

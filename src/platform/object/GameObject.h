@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -12,6 +13,17 @@
 namespace kivo {
 
 class Scene;
+
+// `component` as a T, or null. A final T is told by its exact type, which is
+// much cheaper than a dynamic_cast that fails.
+template <typename T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_final_v<T>) {
+        return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
 
 // A scene object: name, layer, active flag, transform and components. Created
 // and owned by a Scene; destroyed through Scene::Destroy.
@@ -59,7 +71,7 @@ class GameObject {
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (!c->pendingDestroy_) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = ComponentAs<T>(c.get())) {
                     return t;
                 }
             }
@@ -117,7 +129,7 @@ class GameObject {
     void CollectComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
             if (!c->pendingDestroy_) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = ComponentAs<T>(c.get())) {
                     out.push_back(t);
                 }
             }

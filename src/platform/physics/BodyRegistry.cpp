@@ -99,7 +99,7 @@ void PhysicsWorld::BodyRegistry::UpdateColliderProxy(Collider& c) {
 Rigidbody* PhysicsWorld::BodyRegistry::FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (const auto& component : t->gameObject().components()) {
-            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            auto* body = ComponentAs<Rigidbody>(component.get());
             if (body && body->world_ == &world_) {
                 return body;
             }
@@ -261,7 +261,7 @@ void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
     std::function<void(GameObject&, bool)> visit = [&](GameObject& o, bool isRoot) {
         if (!isRoot) {
             for (const auto& component : o.components()) {
-                auto* other = dynamic_cast<Rigidbody*>(component.get());
+                auto* other = ComponentAs<Rigidbody>(component.get());
                 if (other && other->world_ == &world_) {
                     return;
                 }

@@ -58,7 +58,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 // step with the matching velocity, so it shoves what it meets. On a
 // non-kinematic body MovePosition/MoveRotation put it at the target before
 // the next step and the solver pushes it back out of whatever it entered.
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   public:
     Rigidbody();
     ~Rigidbody() override;

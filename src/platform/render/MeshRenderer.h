@@ -11,7 +11,7 @@ namespace kivo {
 
 // Draws a mesh at its object's transform with one material. Shown while the
 // component is enabled and its object active.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
   public:
     MeshRenderer() = default;
     MeshRenderer(const MeshDesc& shape, const Material& material);
