@@ -48,6 +48,7 @@ void BM_GenerateLevel25(benchmark::State& state) {
     }
     state.counters["blocks_per_course"] =
         benchmark::Counter(static_cast<double>(blocks) / static_cast<double>(state.iterations()));
+    state.counters["objects"] = static_cast<double>(bench.engine.scene().objectCount());
 }
 BENCHMARK(BM_GenerateLevel25)
     ->Unit(benchmark::kMicrosecond)
