@@ -555,6 +555,18 @@ void BuildScenery(GameObject& root) {
     }
 }
 
+// Every mesh at or below `object`, hidden ones too.
+void HideNearCamera(GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (auto* part = ComponentAs<MeshRenderer>(component.get())) {
+            part->hideNearCamera = true;
+        }
+    }
+    for (Transform* child : object.transform().children()) {
+        HideNearCamera(child->gameObject());
+    }
+}
+
 }  // namespace
 
 void AddBlockVisuals(GameObject& root) {
@@ -581,9 +593,7 @@ void AddBlockVisuals(GameObject& root) {
         // What stands on the course gives way to the camera as it passes
         // between the camera and the runner; the floor stays.
         if (!object.GetComponent<TablePiece>() && !object.GetComponent<FinishingTablePiece>()) {
-            for (MeshRenderer* part : object.GetComponentsInChildren<MeshRenderer>(true)) {
-                part->hideNearCamera = true;
-            }
+            HideNearCamera(object);
         }
     }
 }

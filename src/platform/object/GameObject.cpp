@@ -4,6 +4,13 @@
 
 namespace kivo {
 
+namespace {
+
+// Room an object's component list starts with: most carry a few.
+constexpr size_t kFirstComponents = 4;
+
+}  // namespace
+
 GameObject::GameObject(Scene& scene, std::string objectName)
     : name(std::move(objectName)), scene_(&scene), transform_(*this) {}
 
@@ -29,6 +36,9 @@ GameObject& GameObject::CreateChild(std::string childName) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& c = *component;
+    if (components_.empty()) {
+        components_.reserve(kFirstComponents);
+    }
     components_.push_back(std::move(component));
     scene_->Register(c);
 }

@@ -6,6 +6,13 @@
 
 namespace kivo {
 
+namespace {
+
+// Room a parent's child list starts with: most have a handful.
+constexpr size_t kFirstChildren = 4;
+
+}  // namespace
+
 void Transform::MarkDirty() {
     if (dirty_) {
         return;  // and so is everything below
@@ -147,6 +154,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) {
+        if (parent_->children_.empty()) {
+            parent_->children_.reserve(kFirstChildren);
+        }
         parent_->children_.push_back(this);
     }
     if (worldPositionStays) {
