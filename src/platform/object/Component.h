@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/object/BlockShelf.h"
 #include "platform/object/Ref.h"
 #include "platform/time/Routine.h"
 
@@ -22,6 +24,17 @@ struct Collision;
 // object active. OnDisable on hide or disable, OnDestroy when destroyed.
 class Component {
   public:
+    // Kept in blocks of the scene's shelf (BlockShelf.h); over-aligned ones
+    // come from the heap.
+    static void* operator new(size_t size) { return shelf::Take(size); }
+    static void operator delete(void* block, size_t size) { shelf::Give(block, size); }
+    static void* operator new(size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, size_t, std::align_val_t align) {
+        ::operator delete(block, align);
+    }
+
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -89,7 +102,7 @@ class Component {
     static constexpr unsigned kLateUpdateHook = 4;
 
     GameObject* gameObject_ = nullptr;
-    LivenessToken liveness_ = std::make_shared<Liveness>();
+    LivenessToken liveness_ = NewLiveness();
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "platform/object/BlockShelf.h"
 #include "platform/object/Component.h"
 #include "platform/object/Ref.h"
 #include "platform/object/Transform.h"
@@ -29,6 +31,17 @@ T* ComponentAs(Component* component) {
 // and owned by a Scene; destroyed through Scene::Destroy.
 class GameObject {
   public:
+    // Kept in blocks of the scene's shelf (BlockShelf.h); over-aligned ones
+    // come from the heap.
+    static void* operator new(size_t size) { return shelf::Take(size); }
+    static void operator delete(void* block, size_t size) { shelf::Give(block, size); }
+    static void* operator new(size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, size_t, std::align_val_t align) {
+        ::operator delete(block, align);
+    }
+
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -153,7 +166,7 @@ class GameObject {
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    LivenessToken liveness_ = std::make_shared<Liveness>();
+    LivenessToken liveness_ = NewLiveness();
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

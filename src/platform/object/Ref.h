@@ -11,6 +11,9 @@ struct Liveness {
 };
 using LivenessToken = std::shared_ptr<Liveness>;
 
+// A new token, in a block from the scene's shelf (BlockShelf.h).
+LivenessToken NewLiveness();
+
 // A reference that reads as empty once its target (a scene object or a
 // component) has been destroyed.
 template <typename T>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kivo::shelf {
+
+// Heap blocks for the scene's small objects (objects, components, liveness
+// tokens), which a level change frees and makes again by the thousand. A
+// freed block waits on its thread's shelf, by size class, for the next one of
+// its class instead of going back to the heap; each block is a heap block of
+// its own, so any thread may free it. Blocks are aligned as plain `new`
+// aligns them. Address-sanitized builds use the heap directly, so that a use
+// after free is still caught.
+void* Take(size_t size);
+void Give(void* block, size_t size);
+
+}  // namespace kivo::shelf
