@@ -187,7 +187,7 @@ void PhysicsWorld::BodyRegistry::MakeStatic(Collider& c) {
     statics_.push_back(&c);
 }
 
-void PhysicsWorld::BodyRegistry::AttachToBody(Collider& c, Rigidbody& body) {
+void PhysicsWorld::BodyRegistry::AttachToBody(Collider& c, Rigidbody& body, bool rebuild) {
     c.body_ = &body;
     body.colliders_.push_back(&c);
     const Transform& t = c.transform();
@@ -202,7 +202,9 @@ void PhysicsWorld::BodyRegistry::AttachToBody(Collider& c, Rigidbody& body) {
     c.shape_ = c.MakeShape(c.placedScale_);
     UpdateColliderProxy(c);
     if (!c.isTrigger_) {
-        RebuildShape(body);
+        if (rebuild) {
+            RebuildShape(body);
+        }
         return;
     }
     // A trigger on a body is an object of its own that moves with the body.
@@ -284,7 +286,7 @@ void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
         } else {
             Detach(*c);
         }
-        AttachToBody(*c, b);
+        AttachToBody(*c, b, false);  // the shape is built once, below
     }
     RebuildShape(b);
     RefreshBody(b);
@@ -301,16 +303,23 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     joints_.ForgetBody(b);
     b.world_ = nullptr;
     std::erase(bodies_, &b);
-    // Its colliders go to the next body up, or become static.
-    std::vector<Collider*> colliders = b.colliders_;
-    for (Collider* c : colliders) {
-        Detach(*c);
-        AttachLater(*c);
-    }
+    // Its colliders go to the next body up, or become static; its shape goes
+    // with them, not rebuilt as each leaves.
+    std::vector<Collider*> colliders;
+    colliders.swap(b.colliders_);
     b.body_->setCollisionShape(&bullet_.empty);
     b.compound_.reset();
     b.shapeColliders_.clear();
     b.hasShapeOffset_ = false;
+    for (Collider* c : colliders) {
+        if (c->object_ && c->object_->getBroadphaseHandle()) {
+            bullet_.world.removeCollisionObject(c->object_.get());
+        }
+        c->body_ = nullptr;
+        c->object_.reset();
+        c->shape_.reset();
+        AttachLater(*c);
+    }
 }
 
 void PhysicsWorld::BodyRegistry::RefreshBody(Rigidbody& b) {

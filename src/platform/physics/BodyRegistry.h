@@ -61,7 +61,8 @@ class PhysicsWorld::BodyRegistry {
     void MakeStatic(Collider& c);
     void Wait(Collider& c);
     void StopWaiting(Collider& c);
-    void AttachToBody(Collider& c, Rigidbody& body);
+    // `rebuild`: the body's shape is built again at once (else its caller does).
+    void AttachToBody(Collider& c, Rigidbody& body, bool rebuild = true);
     void UpdateColliderProxy(Collider& c);
     void EnterWorld(Rigidbody& b);
     void LeaveWorld(Rigidbody& b);
