@@ -1,7 +1,6 @@
 #include "platform/physics/BodyRegistry.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/object/GameObject.h"
 #include "platform/physics/BulletWorld.h"
@@ -260,26 +259,7 @@ void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
     }
     // Colliders below that belonged to a body further up, or were static, join this one.
     std::vector<Collider*> claimed;
-    std::function<void(GameObject&, bool)> visit = [&](GameObject& o, bool isRoot) {
-        if (!isRoot) {
-            for (const auto& component : o.components()) {
-                auto* other = ComponentAs<Rigidbody>(component.get());
-                if (other && other->world_ == &world_) {
-                    return;
-                }
-            }
-        }
-        for (const auto& component : o.components()) {
-            auto* c = dynamic_cast<Collider*>(component.get());
-            if (c && c->world_ == &world_ && c->body_ != &b) {
-                claimed.push_back(c);
-            }
-        }
-        for (Transform* child : o.transform().children()) {
-            visit(child->gameObject(), false);
-        }
-    };
-    visit(b.gameObject(), true);
+    CollectClaimed(b.gameObject(), b, true, claimed);
     for (Collider* c : claimed) {
         if (c->waiting_) {
             StopWaiting(*c);
@@ -291,6 +271,27 @@ void PhysicsWorld::BodyRegistry::AddBody(Rigidbody& b) {
     RebuildShape(b);
     RefreshBody(b);
     joints_.RefreshJointsOf(b);
+}
+
+void PhysicsWorld::BodyRegistry::CollectClaimed(GameObject& o, const Rigidbody& b, bool isRoot,
+                                                std::vector<Collider*>& out) const {
+    if (!isRoot) {
+        for (const auto& component : o.components()) {
+            auto* other = ComponentAs<Rigidbody>(component.get());
+            if (other && other->world_ == &world_) {
+                return;
+            }
+        }
+    }
+    for (const auto& component : o.components()) {
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (c && c->world_ == &world_ && c->body_ != &b) {
+            out.push_back(c);
+        }
+    }
+    for (Transform* child : o.transform().children()) {
+        CollectClaimed(child->gameObject(), b, false, out);
+    }
 }
 
 void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {

@@ -6,6 +6,8 @@
 
 namespace kivo {
 
+class GameObject;
+
 // The colliders and bodies of a PhysicsWorld: which body each collider
 // belongs to, their Bullet objects and shapes, a body's mass, flags, gravity
 // and constraints, and where its triggers sit.
@@ -64,6 +66,10 @@ class PhysicsWorld::BodyRegistry {
     // `rebuild`: the body's shape is built again at once (else its caller does).
     void AttachToBody(Collider& c, Rigidbody& body, bool rebuild = true);
     void UpdateColliderProxy(Collider& c);
+    // The colliders at and below `o` that `b` takes when it is added: those
+    // not on a body further down, nor already on `b`.
+    void CollectClaimed(GameObject& o, const Rigidbody& b, bool isRoot,
+                        std::vector<Collider*>& out) const;
     void EnterWorld(Rigidbody& b);
     void LeaveWorld(Rigidbody& b);
     void RebuildShape(Rigidbody& b);
