@@ -5,6 +5,18 @@
 
 namespace kivo::shelf {
 
+#if defined(__SANITIZE_ADDRESS__)
+
+void* Take(size_t size) {
+    return ::operator new(size);
+}
+
+void Give(void* block, size_t) {
+    ::operator delete(block);
+}
+
+#else
+
 namespace {
 
 constexpr size_t kGrain = 16;
@@ -55,18 +67,6 @@ Shelves* ThreadShelves() {
 }
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-
-void* Take(size_t size) {
-    return ::operator new(size);
-}
-
-void Give(void* block, size_t) {
-    ::operator delete(block);
-}
-
-#else
 
 void* Take(size_t size) {
     if (size > kLargest) {
