@@ -32,6 +32,11 @@ namespace {
 
 // How far below the hips' collider something still holds the ragdoll up (m).
 constexpr float kRagdollSupportReach = 0.3f;
+// A ragdoll released from a runner slower than this (m/s) across the ground
+// tips forward about its feet at kRagdollToppleRate (rad/s): a body never
+// balances on straight legs.
+constexpr float kRagdollStillSpeed = 0.5f;
+constexpr float kRagdollToppleRate = 0.8f;
 
 bool IsFinished() {
     GameManager* manager = GameManager::Instance();
@@ -379,6 +384,29 @@ void Character::SetRagdollEnabled(bool isEnabled) {
             animation->WritePose();
         }
         SetRagdollEnabled(*skin, isEnabled);
+        if (isEnabled) {
+            ReleaseRagdoll(*skin);
+        }
+    }
+}
+
+// The limbs take the runner's motion of this moment; a runner standing still
+// tips over forward about its feet.
+void Character::ReleaseRagdoll(GameObject& skin) {
+    const Rigidbody* body = Body();
+    const Vector3 velocity = body ? body->velocity() : Vector3(0);
+    Vector3 turn(0);
+    if (glm::length(Vector3(velocity.x, 0, velocity.z)) < kRagdollStillSpeed) {
+        Vector3 facing = transform().forward();
+        facing.y = 0;
+        if (glm::length(facing) > 1e-3f) {
+            turn = glm::cross(math::kUp, glm::normalize(facing)) * kRagdollToppleRate;
+        }
+    }
+    const Vector3 feet = transform().position();
+    for (Rigidbody* limb : skin.GetComponentsInChildren<Rigidbody>(true)) {
+        limb->SetVelocity(velocity + glm::cross(turn, limb->position() - feet));
+        limb->SetAngularVelocity(turn);
     }
 }
 

@@ -118,6 +118,7 @@ class Character : public Component, public IRespanable {
     void OnBotLevelCompleted(Character* character);
     void OnCharactersCollision(Character& other, const Collision& collision);
     void Collapse();
+    void ReleaseRagdoll(GameObject& skin);
     void SettleRagdoll();
     void OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit);
     void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision);

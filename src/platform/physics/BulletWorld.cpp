@@ -145,10 +145,6 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 PhysicsWorld::BulletWorld::BulletWorld(const Vector3& gravity) {
     std::fill(std::begin(layerCollides), std::end(layerCollides), 0xFFFFFFFFu);
     boxCapsule.m_swapped = true;
-    capsuleBox.fallback =
-        config.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-    boxCapsule.fallback =
-        config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE);
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
                                            &capsuleBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,

@@ -119,7 +119,7 @@ struct PhysicsWorld::BulletWorld {
     BulletWorld& operator=(const BulletWorld&) = delete;
 
     btDefaultCollisionConfiguration config{bullet::PoolSizes()};
-    // Capsule bodies against boxes (runners on the tables) skip GJK.
+    // Capsules against boxes (runners and ragdolls' limbs on the tables) skip GJK.
     bullet::CapsuleBoxAlgorithm::CreateFunc capsuleBox;
     bullet::CapsuleBoxAlgorithm::CreateFunc boxCapsule;
     bullet::Dispatcher dispatcher{&config};

@@ -180,10 +180,6 @@ void CapsuleBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
 btCollisionAlgorithm* CapsuleBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
     const btCollisionObjectWrapper* body1) {
-    const btCollisionObjectWrapper* capsule = m_swapped ? body1 : body0;
-    if (capsule->getCollisionShape() != capsule->getCollisionObject()->getCollisionShape()) {
-        return fallback->CreateCollisionAlgorithm(ci, body0, body1);
-    }
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleBoxAlgorithm));
     return new (memory) CapsuleBoxAlgorithm(ci, body0, body1, m_swapped);
 }

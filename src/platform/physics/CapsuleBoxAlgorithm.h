@@ -25,11 +25,9 @@ class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
                                    const btDispatcherInfo& info, btManifoldResult* result) override;
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-    // Registered for capsule against box (swapped: box against capsule). A
-    // capsule inside a compound (a ragdoll's limb) keeps Bullet's own
-    // algorithm, `fallback`: the limbs settle as they always have.
+    // Registered for capsule against box (swapped: box against capsule), a
+    // capsule inside a compound (a ragdoll's limb) as well.
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithmCreateFunc* fallback = nullptr;
         btCollisionAlgorithm* CreateCollisionAlgorithm(
             btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
             const btCollisionObjectWrapper* body1) override;

@@ -20,12 +20,15 @@ TEST_F(RigidbodyTest, CapsuleFallingOntoBoxComesToRestOnIt) {
 
 // A capsule (radius 0.5, 2 long) dropped onto a box in different poses comes
 // to rest on its surface and stays: upright on its end, lying flat along
-// either axis, or tilted, when it tips over and ends up lying.
+// either axis, or tilted, when it tips over and ends up lying. A capsule that
+// is one part of a body's compound shape (a ragdoll's limb, here with a small
+// capsule inside it) rests the same.
 struct RestingCase {
     const char* name;
     Vector3 euler;
     float restHeight;  // of the capsule's middle above the box
     bool fallsFlat;
+    bool inCompound = false;
 };
 void PrintTo(const RestingCase& c, std::ostream* os) {
     *os << c.name;
@@ -41,6 +44,11 @@ TEST_P(CapsuleOnBoxTest, ComesToRestOnTheSurfaceAndStaysThere) {
     o.transform().SetEulerAngles(c.euler);
     auto& body = o.AddComponent<Rigidbody>();
     o.AddComponent<CapsuleCollider>();
+    if (c.inCompound) {
+        auto& core = o.AddComponent<CapsuleCollider>();
+        core.SetRadius(0.1f);
+        core.SetHeight(0.5f);
+    }
     RunSeconds(4);
     EXPECT_NEAR(body.position().y, c.restHeight, 0.03f);
     EXPECT_LT(glm::length(body.velocity()), 0.05f);
@@ -58,13 +66,17 @@ TEST_P(CapsuleOnBoxTest, ComesToRestOnTheSurfaceAndStaysThere) {
     EXPECT_NEAR(hit.point.y, c.restHeight + (c.fallsFlat ? 0.5f : 1.0f), 0.03f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Poses, CapsuleOnBoxTest,
-                         ::testing::Values(RestingCase{"Upright", {0, 0, 0}, 1.0f, false},
-                                           RestingCase{"AlongX", {0, 0, 90}, 0.5f, true},
-                                           RestingCase{"AlongZ", {90, 0, 0}, 0.5f, true},
-                                           RestingCase{"TurnedFlat", {0, 30, 90}, 0.5f, true},
-                                           RestingCase{"Tilted", {0, 0, 40}, 0.5f, true}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Poses, CapsuleOnBoxTest,
+    ::testing::Values(RestingCase{"Upright", {0, 0, 0}, 1.0f, false},
+                      RestingCase{"AlongX", {0, 0, 90}, 0.5f, true},
+                      RestingCase{"AlongZ", {90, 0, 0}, 0.5f, true},
+                      RestingCase{"TurnedFlat", {0, 30, 90}, 0.5f, true},
+                      RestingCase{"Tilted", {0, 0, 40}, 0.5f, true},
+                      RestingCase{"UprightInACompound", {0, 0, 0}, 1.0f, false, true},
+                      RestingCase{"AlongXInACompound", {0, 0, 90}, 0.5f, true, true},
+                      RestingCase{"TiltedInACompound", {0, 0, 40}, 0.5f, true, true}),
+    testing::CaseName());
 
 TEST_F(RigidbodyTest, FallsUnderGravityOnlyWhenAskedTo) {
     Rigidbody& falling = Capsule("Falling", Vector3(0, 50, 0));
