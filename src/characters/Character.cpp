@@ -391,7 +391,7 @@ void Character::SetRagdollEnabled(bool isEnabled) {
 }
 
 // The limbs take the runner's motion of this moment; a runner standing still
-// tips over forward about its feet.
+// tips over forward about its feet (each limb moving as its collider's middle).
 void Character::ReleaseRagdoll(GameObject& skin) {
     const Rigidbody* body = Body();
     const Vector3 velocity = body ? body->velocity() : Vector3(0);
@@ -405,7 +405,9 @@ void Character::ReleaseRagdoll(GameObject& skin) {
     }
     const Vector3 feet = transform().position();
     for (Rigidbody* limb : skin.GetComponentsInChildren<Rigidbody>(true)) {
-        limb->SetVelocity(velocity + glm::cross(turn, limb->position() - feet));
+        const Collider* shape = limb->GetComponent<Collider>();
+        const Vector3 middle = shape ? shape->bounds().center : limb->position();
+        limb->SetVelocity(velocity + glm::cross(turn, middle - feet));
         limb->SetAngularVelocity(turn);
     }
 }
