@@ -64,7 +64,7 @@ bool LiesOnStill(const GameObject& skin, const Rigidbody& hips) {
             continue;
         }
         const Rigidbody* under = hit.collider->attachedRigidbody();
-        return !under || (under->isKinematic() && RagdollFallen(under));
+        return !under || under->isFrozen();
     }
     return false;
 }
@@ -144,7 +144,9 @@ void Character::FixedUpdate() {
 // whole: its jointed limbs would otherwise keep stirring each other, and
 // every ragdoll of a pile with them, for good. Lying on the course (or on a
 // ragdoll frozen there) it is frozen where it lies: kinematic, it leaves the
-// simulation and sleeps, and what falls on it still lands on it. On anything
+// simulation and sleeps, and what falls on it still lands on it; whatever
+// moving reaches it (an obstacle, a body pushing in, the ragdoll under it
+// thawing) thaws it whole, and it settles again. On anything
 // that may move away (a loose piece) it is put to sleep instead, and wakes
 // when that moves or something hits it.
 void Character::SettleRagdoll() {
@@ -165,8 +167,11 @@ void Character::SettleRagdoll() {
     ragdollRest_ = 0;
     const bool onStill = LiesOnStill(*skin, *hips);
     for (Rigidbody* b : bodies) {
-        b->SetIsKinematic(onStill);
-        b->Sleep();
+        if (onStill) {
+            b->Freeze();
+        } else {
+            b->Sleep();
+        }
     }
 }
 

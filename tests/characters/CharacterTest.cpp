@@ -402,6 +402,56 @@ TEST_F(CharacterTest, ARagdollAtRestStaysWhereItFellAsItsRunnerRunsOn) {
     }
 }
 
+// A dead runner's ragdoll at rest, and an obstacle moved by animation (a
+// sweeper) running into it.
+class FrozenRagdollTest : public CharacterTest {
+  protected:
+    Character& DeadAtRest(const Vector3& at, CharacterType type) {
+        Character& bot = Bot(at, type);
+        Float(bot);
+        Steps(5);
+        bot.GetRespawnable()->SetRespawnEnabled(false);  // it lies where it fell
+        bot.Die(DeathType::Fall);
+        Seconds(6);
+        return bot;
+    }
+    static std::vector<Rigidbody*> BodiesOf(Character& c) {
+        return c.ragdoll->GetComponentsInChildren<Rigidbody>();
+    }
+    // Sweeps a kinematic box `height` tall across the table along x through `at`.
+    void Sweep(const Vector3& at, float height) {
+        Rigidbody& sweeper =
+            StaticBox("Sweeper", {at.x - 3, height / 2, at.z}, {1, height, 4}, kObstacleLayer)
+                .gameObject()
+                .AddComponent<Rigidbody>();
+        sweeper.SetIsKinematic(true);
+        for (int step = 0; step < 60; ++step) {
+            sweeper.MovePosition(sweeper.position() + Vector3(0.1f, 0, 0));
+            Steps(1);
+        }
+    }
+};
+
+// The frozen ragdoll is shoved as a whole, not passed through, and once
+// still again it freezes again.
+TEST_F(FrozenRagdollTest, ASweeperShovesAFrozenRagdollWhichSettlesAgain) {
+    LaunchOnTable();
+    Character& bot = DeadAtRest({0, 1, 20}, CharacterType::Banana);
+    for (Rigidbody* body : BodiesOf(bot)) {
+        ASSERT_TRUE(body->isFrozen()) << body->gameObject().name;
+    }
+    const Vector3 lying = bot.hipsRigidBody->position();
+    Sweep(lying, 1);
+    EXPECT_GT(bot.hipsRigidBody->position().x, lying.x + 1) << "shoved";
+    for (Rigidbody* body : BodiesOf(bot)) {
+        EXPECT_FALSE(body->isKinematic()) << body->gameObject().name;
+    }
+    Seconds(6);
+    for (Rigidbody* body : BodiesOf(bot)) {
+        EXPECT_TRUE(body->isFrozen()) << "settled again: " << body->gameObject().name;
+    }
+}
+
 TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     LaunchOnTable();
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);

@@ -324,10 +324,10 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::BodyRegistry::RefreshBody(Rigidbody& b) {
-    if (b.inWorld_) {
-        LeaveWorld(b);
-    }
     bool simulated = b.world_ == &world_ && !(b.isKinematic_ && !b.detectCollisions_);
+    if (b.inWorld_) {
+        LeaveWorld(b, simulated);
+    }
     if (simulated) {
         EnterWorld(b);
     }
@@ -379,7 +379,7 @@ void PhysicsWorld::BodyRegistry::EnterWorld(Rigidbody& b) {
     joints_.RefreshJointsOf(b);
 }
 
-void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b) {
+void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b, bool inPlace) {
     btRigidBody& rb = *b.body_;
     joints_.DropJointsOf(b);
     for (Collider* c : b.colliders_) {
@@ -394,11 +394,34 @@ void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b) {
         b.storedVelocity_ = ToGlm(rb.getLinearVelocity());
         b.storedAngularVelocity_ = ToGlm(rb.getAngularVelocity());
     }
-    sleep_.WakeAround(rb);
+    sleep_.WakeAround(rb, inPlace);
     sleep_.Forget(b);
     bullet_.world.removeRigidBody(&rb);
     b.inWorld_ = false;
     std::erase(liveBodies_, &b);
+}
+
+void PhysicsWorld::BodyRegistry::ThawFrozen() {
+    std::vector<Rigidbody*> thawing;
+    std::vector<Rigidbody*> jointed;
+    while (sleep_.TakeThawing(thawing)) {
+        for (Rigidbody* b : thawing) {
+            if (!b->frozen_ || !b->inWorld_) {
+                continue;
+            }
+            b->SetIsKinematic(false);
+            sleep_.Wake(*b);
+            // What lies on it or beside it may now be moved.
+            sleep_.WakeAround(*b->body_);
+            jointed.clear();
+            joints_.JointedBodies(*b, jointed);
+            for (Rigidbody* other : jointed) {
+                if (other->frozen_) {
+                    sleep_.Thaw(*other);
+                }
+            }
+        }
+    }
 }
 
 void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {

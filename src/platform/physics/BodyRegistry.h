@@ -43,6 +43,9 @@ class PhysicsWorld::BodyRegistry {
     // Moves the body's triggers to its pose; they sleep with it.
     void PlaceTriggers(Rigidbody& b);
     void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
+    // The frozen bodies the sleep tracker was told to thaw become simulated
+    // and awake, and with each the frozen bodies jointed to it or around it.
+    void ThawFrozen();
 
     // Colliders waiting to become static become static.
     void PlaceWaiting();
@@ -71,7 +74,8 @@ class PhysicsWorld::BodyRegistry {
     void CollectClaimed(GameObject& o, const Rigidbody& b, bool isRoot,
                         std::vector<Collider*>& out) const;
     void EnterWorld(Rigidbody& b);
-    void LeaveWorld(Rigidbody& b);
+    // In place: it enters again at once where it is (its settings changed).
+    void LeaveWorld(Rigidbody& b, bool inPlace = false);
     void RebuildShape(Rigidbody& b);
 
     PhysicsWorld& world_;

@@ -113,6 +113,19 @@ void PhysicsWorld::JointRegistry::RefreshJointsOf(const Rigidbody& b) {
     }
 }
 
+void PhysicsWorld::JointRegistry::JointedBodies(const Rigidbody& b,
+                                                std::vector<Rigidbody*>& out) const {
+    for (const Joint* j : joints_) {
+        Rigidbody* own = j->GetComponent<Rigidbody>();
+        Rigidbody* connected = j->connectedBody_.get();
+        if (own == &b && connected) {
+            out.push_back(connected);
+        } else if (connected == &b && own) {
+            out.push_back(own);
+        }
+    }
+}
+
 void PhysicsWorld::JointRegistry::DropJointsOf(const Rigidbody& b) {
     for (Joint* j : joints_) {
         if (j->active_ && (j->body_ == &b || j->builtConnected_ == &b)) {

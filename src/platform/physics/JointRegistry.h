@@ -20,6 +20,8 @@ class PhysicsWorld::JointRegistry {
     void Refresh(Joint& j);
     // The joints on the body's object or connected to it.
     void RefreshJointsOf(const Rigidbody& b);
+    // The bodies tied to the body by a joint, appended to `out`.
+    void JointedBodies(const Rigidbody& b, std::vector<Rigidbody*>& out) const;
     // Takes out the constraints built for the body (it leaves the simulation).
     void DropJointsOf(const Rigidbody& b);
     // The body leaves the world: the joints built for it forget it.

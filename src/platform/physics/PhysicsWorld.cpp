@@ -43,9 +43,11 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::FixedStep(float dt) {
     parts_->bodies.PlaceWaiting();
     parts_->step.BeforeStep(dt);
+    parts_->bodies.ThawFrozen();
     parts_->bullet.dispatcher.ForgetTriggerPairs();
     parts_->bullet.world.stepSimulation(dt, 0);
     parts_->step.AfterStep();
+    parts_->sleep.ThawPushed();
     parts_->contacts.Update();
 }
 

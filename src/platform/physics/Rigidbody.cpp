@@ -37,6 +37,7 @@ void Rigidbody::SetMass(float value) {
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
+    frozen_ = false;
     if (isKinematic_ == value) {
         return;
     }
@@ -258,6 +259,9 @@ void Rigidbody::Sleep() {
     }
     if (isKinematic_) {
         body_->setActivationState(ISLAND_SLEEPING);
+        if (frozen_) {
+            world_->BodyFellAsleep(*this);
+        }
         return;
     }
     body_->setLinearVelocity(btVector3(0, 0, 0));
@@ -265,6 +269,12 @@ void Rigidbody::Sleep() {
     body_->clearForces();
     body_->setActivationState(ISLAND_SLEEPING);
     world_->BodyFellAsleep(*this);
+}
+
+void Rigidbody::Freeze() {
+    SetIsKinematic(true);
+    frozen_ = true;
+    Sleep();
 }
 
 }  // namespace kivo

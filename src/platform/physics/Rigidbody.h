@@ -118,6 +118,14 @@ class Rigidbody final : public Component {
     // Stops the body where it is until it is woken (a kinematic one, until
     // it is moved).
     void Sleep();
+    // Freezes the body where it lies (a settled ragdoll limb): kinematic and
+    // asleep, it costs the step nothing and is still in the way of what comes.
+    // It wakes as a simulated body again, awake, with every frozen body jointed
+    // to it, when something reaches it moving (a body moved by code, a body
+    // pushing into it, a frozen body under it thawing). Setting isKinematic
+    // ends the freeze.
+    void Freeze();
+    bool isFrozen() const { return frozen_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -165,6 +173,7 @@ class Rigidbody final : public Component {
     float sleepAngularSpeed_ = -1;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool isKinematic_ = false;
+    bool frozen_ = false;  // kinematic until something moving reaches it
     bool useGravity_ = true;
     bool detectCollisions_ = true;
     bool inWorld_ = false;

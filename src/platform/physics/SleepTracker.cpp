@@ -4,6 +4,7 @@
 
 #include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace kivo {
@@ -14,6 +15,11 @@ namespace {
 // (0.8 m/s, 1 rad/s) would stop a slowly sliding box dead.
 constexpr btScalar kSleepLinearSpeed = 0.1f;
 constexpr btScalar kSleepAngularSpeed = 0.1f;
+// A simulated body pushing into a frozen one faster than this (m/s) thaws it;
+// the jitter of a ragdoll settling on a frozen one does not.
+constexpr btScalar kThawSpeed = 0.5f;
+// Contact points closer than this (m) touch.
+constexpr btScalar kTouchDistance = 0.01f;
 
 }  // namespace
 
@@ -41,8 +47,55 @@ bool PhysicsWorld::SleepTracker::Asleep(const Rigidbody& b) {
     return b.inWorld_ && b.body_->getActivationState() == ISLAND_SLEEPING;
 }
 
-void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
-                                                bool pairedOnly) const {
+void PhysicsWorld::SleepTracker::NoteSleeper(Rigidbody& b) {
+    sleepers_.push_back(&b);
+    if (b.frozen_) {
+        ++frozenSleepers_;
+    }
+}
+
+void PhysicsWorld::SleepTracker::ThawPushed() {
+    if (frozenSleepers_ == 0) {
+        return;
+    }
+    auto bodyOf = [](const btCollisionObject* o) -> Rigidbody* {
+        const PhysicsProxy* p = bullet::ProxyOf(o);
+        return p && p->kind == PhysicsProxy::Kind::Body ? p->body : nullptr;
+    };
+    auto frozen = [&](const btCollisionObject* o) {
+        Rigidbody* b = bodyOf(o);
+        return b && b->frozen_ && o->getActivationState() == ISLAND_SLEEPING ? b : nullptr;
+    };
+    // Simulated and come into the step faster than kThawSpeed (after it, a
+    // body stopped by a frozen one is still).
+    auto pushing = [&](const btCollisionObject* o) {
+        const Rigidbody* b = bodyOf(o);
+        return b && !b->isKinematic_ && o->isActive() &&
+               glm::length(b->preStepVelocity_) > kThawSpeed;
+    };
+    btDispatcher& dispatcher = *bullet_.world.getDispatcher();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int k = 0; !touching && k < m->getNumContacts(); ++k) {
+            touching = m->getContactPoint(k).getDistance() < kTouchDistance;
+        }
+        if (!touching) {
+            continue;
+        }
+        Rigidbody* a = frozen(m->getBody0());
+        Rigidbody* b = frozen(m->getBody1());
+        if (a && pushing(m->getBody1())) {
+            Thaw(*a);
+        }
+        if (b && pushing(m->getBody0())) {
+            Thaw(*b);
+        }
+    }
+}
+
+void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object, bool pairedOnly,
+                                                bool thaw) {
     const btBroadphaseProxy* handle = object.getBroadphaseHandle();
     if (!handle) {
         return;
@@ -57,13 +110,32 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
                    const_cast<btBroadphaseProxy*>(handle),
                    const_cast<btBroadphaseProxy*>(o.getBroadphaseHandle()));
     };
-    auto meets = [&](const btCollisionObject& o) {
+    auto overlaps = [&](const btCollisionObject& o) {
         const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
         return proxy && o.getActivationState() == ISLAND_SLEEPING &&
-               Intersect(proxy->leaf->volume, bounds) && pairs(o);
+               Intersect(proxy->leaf->volume, bounds);
+    };
+    auto meets = [&](const btCollisionObject& o) { return overlaps(o) && pairs(o); };
+    // A frozen body is asked about as the simulated body it wakes as
+    // (kinematic, it pairs with no other kinematic body).
+    auto meetsThawed = [&](Rigidbody& b) {
+        if (!overlaps(*b.body_)) {
+            return false;
+        }
+        const bool was = b.proxy_.dynamic;
+        b.proxy_.dynamic = true;
+        const bool paired = pairs(*b.body_);
+        b.proxy_.dynamic = was;
+        return paired;
     };
     for (Rigidbody* b : sleepers_) {
-        if (!b->inWorld_ || b->isKinematic_) {
+        if (!b->inWorld_) {
+            continue;
+        }
+        if (b->isKinematic_) {
+            if (thaw && b->frozen_ && b->body_.get() != &object && meetsThawed(*b)) {
+                Thaw(*b);
+            }
             continue;
         }
         // A sleeping body's triggers sleep with it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -13,7 +14,10 @@ namespace kivo {
 // objects alone, so whatever moves, appears or vanishes next to a sleeper
 // must wake it through WakeAround. A kinematic body left where it is for two
 // seconds falls asleep too (it no longer costs the broadphase anything and
-// wakes nothing it touches); any move wakes it again.
+// wakes nothing it touches); any move wakes it again. A frozen body (see
+// Rigidbody::Freeze) is a sleeper that wakes as a simulated body: what wakes
+// a sleeper there thaws it, and so does a body pushing into it; a thawing
+// body thaws the frozen ones jointed to it or around it.
 class PhysicsWorld::SleepTracker {
   public:
     explicit SleepTracker(BulletWorld& bullet) : bullet_(bullet) {}
@@ -27,17 +31,33 @@ class PhysicsWorld::SleepTracker {
     static bool Asleep(const Rigidbody& b);
     // Wakes the sleeping bodies whose boxes overlap the object's box in the
     // broadphase and that can pair with it (a layer it ignores or a body that
-    // detects no collisions never touched it).
-    void WakeAround(const btCollisionObject& object) const {
+    // detects no collisions never touched it); the frozen ones among them
+    // thaw, unless the object only changes in place (it stays where it is,
+    // as it is, to the bodies around it).
+    void WakeAround(const btCollisionObject& object, bool inPlace = false) {
         if (!sleepers_.empty()) {
-            WakeNeighbours(object, true);
+            WakeNeighbours(object, true, !inPlace);
         }
     }
     // Every sleeper overlapping the object's box, paired or not: the rule
     // for which pairs are made is changing.
-    void WakeAllAround(const btCollisionObject& object) const {
+    void WakeAllAround(const btCollisionObject& object) {
         if (!sleepers_.empty()) {
-            WakeNeighbours(object, false);
+            WakeNeighbours(object, false, true);
+        }
+    }
+    // After a step: frozen bodies that a simulated body moving faster than
+    // kThawSpeed touches thaw.
+    void ThawPushed();
+    // The frozen bodies to thaw since the last call (taken out of the list).
+    bool TakeThawing(std::vector<Rigidbody*>& out) {
+        out.swap(thawing_);
+        thawing_.clear();
+        return !out.empty();
+    }
+    void Thaw(Rigidbody& b) {
+        if (std::find(thawing_.begin(), thawing_.end(), &b) == thawing_.end()) {
+            thawing_.push_back(&b);
         }
     }
     // Both colliders are asleep or static, and not both static: nothing moved
@@ -46,16 +66,24 @@ class PhysicsWorld::SleepTracker {
 
     // The bodies asleep after the last step or put to sleep since: the only
     // ones WakeAround can wake (the list may hold some woken since).
-    void ForgetSleepers() { sleepers_.clear(); }
-    void NoteSleeper(Rigidbody& b) { sleepers_.push_back(&b); }
+    void ForgetSleepers() {
+        sleepers_.clear();
+        frozenSleepers_ = 0;
+    }
+    void NoteSleeper(Rigidbody& b);
     // The body leaves the world.
-    void Forget(const Rigidbody& b) { std::erase(sleepers_, &b); }
+    void Forget(const Rigidbody& b) {
+        std::erase(sleepers_, &b);
+        std::erase(thawing_, &b);
+    }
 
   private:
-    void WakeNeighbours(const btCollisionObject& object, bool pairedOnly) const;
+    void WakeNeighbours(const btCollisionObject& object, bool pairedOnly, bool thaw);
 
     BulletWorld& bullet_;
     std::vector<Rigidbody*> sleepers_;
+    int frozenSleepers_ = 0;
+    std::vector<Rigidbody*> thawing_;
 };
 
 }  // namespace kivo

@@ -152,7 +152,7 @@ void PhysicsWorld::StepSync::AfterStep() {
     for (Rigidbody* b : bodies_.liveBodies()) {
         const bool asleep = b->body_->getActivationState() == ISLAND_SLEEPING;
         if (b->isKinematic_ || asleep) {
-            if (asleep && !b->isKinematic_) {
+            if (asleep && (!b->isKinematic_ || b->frozen_)) {
                 sleep_.NoteSleeper(*b);
             }
             // It stays where it is: a body above it that the step moved

@@ -232,6 +232,100 @@ TEST_F(SleepTest, ACrateOnASleepingCrateFallsWhenTheOneBelowIsTeleportedAway) {
     EXPECT_NEAR(above.transform().position().y, 0.5f, 0.05f);
 }
 
+// A frozen crate (kinematic and asleep where it lies) comes back to life when
+// something moving reaches it, and a steady mover shoves it on. (A thrown
+// body meets it frozen for one step and bounces off as from a wall.)
+struct Thawer {
+    const char* name;
+    bool kinematic;  // moved by code at `velocity`
+    bool steady;     // moved at `velocity` every step; otherwise thrown at it
+    Vector3 from;
+    Vector3 velocity;
+};
+void PrintTo(const Thawer& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class ThawTest : public SleepTest, public ::testing::WithParamInterface<Thawer> {};
+
+TEST_P(ThawTest, AFrozenCrateThawsWhenSomethingMovingReachesIt) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    crate.Freeze();
+    RunSeconds(0.5f);
+    ASSERT_TRUE(crate.isKinematic());
+    ASSERT_TRUE(crate.IsSleeping());
+    const Vector3 at = crate.transform().position();
+    const Thawer& t = GetParam();
+    Rigidbody& mover = Capsule(t.name, t.from, 5);
+    mover.SetIsKinematic(t.kinematic);
+    mover.SetConstraints(RigidbodyConstraints::FreezeRotation);
+    if (t.steady) {
+        mover.gameObject().AddComponent<testing::SteadyMove>().velocity = t.velocity;
+    } else {
+        mover.SetVelocity(t.velocity);
+    }
+    RunSeconds(1.5f);
+    EXPECT_FALSE(crate.isKinematic());
+    EXPECT_FALSE(crate.isFrozen());
+    if (t.steady) {
+        EXPECT_GT(crate.transform().position().x, at.x + 0.3f) << "shoved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movers, ThawTest,
+    ::testing::Values(Thawer{"KinematicPusher", true, true, Vector3(-3, 1, 0), Vector3(4, 0, 0)},
+                      Thawer{"PushedBody", false, true, Vector3(-3, 1.05f, 0), Vector3(4, 0, 0)},
+                      Thawer{"ThrownBody", false, false, Vector3(-4, 1.05f, 0), Vector3(8, 0, 0)}),
+    testing::CaseName());
+
+// A frozen crate stays frozen beside a pusher that never reaches it, and
+// under a crate settling on it without pushing.
+TEST_F(SleepTest, AFrozenCrateStaysFrozenWhenNothingMovingReachesIt) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    crate.Freeze();
+    Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 5));
+    pusher.SetIsKinematic(true);
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(2, 0, 0);
+    GameObject& o = scene.CreateGameObject("Above");
+    o.transform().SetPosition(Vector3(0, 1.505f, 0));
+    o.AddComponent<Rigidbody>();
+    o.AddComponent<BoxCollider>();
+    const Vector3 at = crate.transform().position();
+    RunSeconds(3);
+    EXPECT_TRUE(crate.isFrozen());
+    EXPECT_TRUE(crate.IsSleeping());
+    EXPECT_EQ(crate.transform().position(), at);
+}
+
+// Frozen crates stacked two high: a low pusher shoves the lower one away and
+// the upper one does not stay floating where it was.
+TEST_F(SleepTest, AFrozenCrateFallsWhenTheFrozenOneBelowIsShovedAway) {
+    Table();
+    Rigidbody& below = RestingCrate("Below");
+    GameObject& o = scene.CreateGameObject("Above");
+    o.transform().SetPosition(Vector3(0, 1.6f, 0));
+    Rigidbody& above = o.AddComponent<Rigidbody>();
+    o.AddComponent<BoxCollider>();
+    RunSeconds(4);
+    below.Freeze();
+    above.Freeze();
+    RunSeconds(0.5f);
+    ASSERT_TRUE(above.IsSleeping());
+    const float aboveAt = above.transform().position().y;
+    Rigidbody& pusher = Box("Pusher", Vector3(-3, 0.3f, 0), Vector3(1, 0.5f, 3))
+                            .gameObject()
+                            .AddComponent<Rigidbody>();
+    pusher.SetIsKinematic(true);
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(6, 0, 0);
+    RunSeconds(1.5f);
+    EXPECT_GT(below.transform().position().x, 2) << "shoved away";
+    EXPECT_FALSE(above.isKinematic());
+    EXPECT_LT(above.transform().position().y, aboveAt - 0.3f) << "fell";
+}
+
 class TableGoneTest : public SleepTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TableGoneTest, ACrateFallsWhenItsTableIsRemovedOrMovedAway) {
