@@ -411,8 +411,9 @@ void PhysicsWorld::BodyRegistry::ThawFrozen() {
             }
             b->SetIsKinematic(false);
             sleep_.Wake(*b);
-            // What lies on it or beside it may now be moved.
-            sleep_.WakeAround(*b->body_);
+            // What sleeps on it may now be moved; the frozen bodies around it
+            // thaw only when it pushes into them.
+            sleep_.WakeAround(*b->body_, true);
             jointed.clear();
             joints_.JointedBodies(*b, jointed);
             for (Rigidbody* other : jointed) {

@@ -44,7 +44,7 @@ class PhysicsWorld::BodyRegistry {
     void PlaceTriggers(Rigidbody& b);
     void Teleport(Rigidbody& b, const Vector3& position, const Quaternion& rotation);
     // The frozen bodies the sleep tracker was told to thaw become simulated
-    // and awake, and with each the frozen bodies jointed to it or around it.
+    // and awake, and with each the frozen bodies jointed to it.
     void ThawFrozen();
 
     // Colliders waiting to become static become static.

@@ -17,7 +17,7 @@ namespace kivo {
 // wakes nothing it touches); any move wakes it again. A frozen body (see
 // Rigidbody::Freeze) is a sleeper that wakes as a simulated body: what wakes
 // a sleeper there thaws it, and so does a body pushing into it; a thawing
-// body thaws the frozen ones jointed to it or around it.
+// body thaws the frozen ones jointed to it (those around it, once it pushes into them).
 class PhysicsWorld::SleepTracker {
   public:
     explicit SleepTracker(BulletWorld& bullet) : bullet_(bullet) {}
@@ -55,6 +55,7 @@ class PhysicsWorld::SleepTracker {
         thawing_.clear();
         return !out.empty();
     }
+    // The frozen body is to thaw before the next step.
     void Thaw(Rigidbody& b) {
         if (std::find(thawing_.begin(), thawing_.end(), &b) == thawing_.end()) {
             thawing_.push_back(&b);
