@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace kivo::shelf {
 
@@ -13,5 +14,18 @@ namespace kivo::shelf {
 // after free is still caught.
 void* Take(size_t size);
 void Give(void* block, size_t size);
+
+// A base for a class whose objects are kept in the shelf's blocks; over-aligned
+// ones come from the heap.
+struct Shelved {
+    static void* operator new(size_t size) { return Take(size); }
+    static void operator delete(void* block, size_t size) { Give(block, size); }
+    static void* operator new(size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, size_t, std::align_val_t align) {
+        ::operator delete(block, align);
+    }
+};
 
 }  // namespace kivo::shelf

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,8 @@ struct Collision;
 // before the first FixedUpdate or Update, then FixedUpdate every physics step,
 // Update and LateUpdate every frame while the component is enabled and its
 // object active. OnDisable on hide or disable, OnDestroy when destroyed.
-class Component {
+class Component : public shelf::Shelved {
   public:
-    // Kept in blocks of the scene's shelf (BlockShelf.h); over-aligned ones
-    // come from the heap.
-    static void* operator new(size_t size) { return shelf::Take(size); }
-    static void operator delete(void* block, size_t size) { shelf::Give(block, size); }
-    static void* operator new(size_t size, std::align_val_t align) {
-        return ::operator new(size, align);
-    }
-    static void operator delete(void* block, size_t, std::align_val_t align) {
-        ::operator delete(block, align);
-    }
-
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -29,19 +28,8 @@ T* ComponentAs(Component* component) {
 
 // A scene object: name, layer, active flag, transform and components. Created
 // and owned by a Scene; destroyed through Scene::Destroy.
-class GameObject {
+class GameObject : public shelf::Shelved {
   public:
-    // Kept in blocks of the scene's shelf (BlockShelf.h); over-aligned ones
-    // come from the heap.
-    static void* operator new(size_t size) { return shelf::Take(size); }
-    static void operator delete(void* block, size_t size) { shelf::Give(block, size); }
-    static void* operator new(size_t size, std::align_val_t align) {
-        return ::operator new(size, align);
-    }
-    static void operator delete(void* block, size_t, std::align_val_t align) {
-        ::operator delete(block, align);
-    }
-
     GameObject(Scene& scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
