@@ -39,6 +39,21 @@ class CharacterTest : public testing::RunnerSceneTest {
     static bool RagdollOn(Character& c) {
         return !c.hipsRigidBody->isKinematic() && c.hipsRigidBody->detectCollisions();
     }
+    static std::vector<Rigidbody*> BodiesOf(Character& c) {
+        return c.ragdoll->GetComponentsInChildren<Rigidbody>();
+    }
+    // Expects every ragdoll body of `racers` asleep; their positions, in turn.
+    static std::vector<Vector3> LyingAsleep(const std::vector<Character*>& racers) {
+        std::vector<Vector3> lying;
+        for (Character* racer : racers) {
+            for (Rigidbody* body : BodiesOf(*racer)) {
+                EXPECT_TRUE(body->IsSleeping())
+                    << EnumName(racer->GetCharacterType()) << " " << body->gameObject().name;
+                lying.push_back(body->position());
+            }
+        }
+        return lying;
+    }
     EventRecorder<GameLoopEvent, Character*> deaths;
 };
 
@@ -307,19 +322,11 @@ TEST_F(CharacterTest, DroppedRagdollsComeToRestAndSleep) {
         bot->Die(DeathType::Fall);
     }
     Seconds(6);
-    auto bodiesOf = [](Character& c) { return c.ragdoll->GetComponentsInChildren<Rigidbody>(); };
-    std::vector<Vector3> lying;
-    for (Character* bot : bots) {
-        for (Rigidbody* body : bodiesOf(*bot)) {
-            EXPECT_TRUE(body->IsSleeping())
-                << EnumName(bot->GetCharacterType()) << " " << body->gameObject().name;
-            lying.push_back(body->position());
-        }
-    }
+    const std::vector<Vector3> lying = LyingAsleep(bots);
     Seconds(3);
     size_t k = 0;
     for (Character* bot : bots) {
-        for (Rigidbody* body : bodiesOf(*bot)) {
+        for (Rigidbody* body : BodiesOf(*bot)) {
             EXPECT_TRUE(body->IsSleeping()) << EnumName(bot->GetCharacterType());
             EXPECT_EQ(body->position(), lying[k++]) << EnumName(bot->GetCharacterType());
         }
@@ -347,21 +354,15 @@ TEST_F(CharacterTest, AFinishPileComesToRestAndStaysSo) {
         EXPECT_TRUE(RagdollOn(*pile[i]));
     }
     Seconds(8);
-    auto bodiesOf = [](Character& c) { return c.ragdoll->GetComponentsInChildren<Rigidbody>(); };
-    std::vector<Vector3> lying;
+    const std::vector<Vector3> lying = LyingAsleep(pile);
     for (Character* bot : pile) {
-        for (Rigidbody* body : bodiesOf(*bot)) {
-            EXPECT_TRUE(body->IsSleeping())
-                << EnumName(bot->GetCharacterType()) << " " << body->gameObject().name;
-            lying.push_back(body->position());
-        }
         bot->OnCollisionEnter(Contact(*pile.front()));
     }
     for (int step = 0; step < 150; ++step) {
         Steps(1);
         size_t k = 0;
         for (Character* bot : pile) {
-            for (Rigidbody* body : bodiesOf(*bot)) {
+            for (Rigidbody* body : BodiesOf(*bot)) {
                 ASSERT_TRUE(body->IsSleeping())
                     << "step " << step << " " << EnumName(bot->GetCharacterType()) << " "
                     << body->gameObject().name;
@@ -383,12 +384,8 @@ TEST_F(CharacterTest, ARagdollAtRestStaysWhereItFellAsItsRunnerRunsOn) {
     a.OnCollisionEnter(Contact(b));
     ASSERT_TRUE(RagdollOn(a));
     Seconds(6);
-    auto bodies = a.ragdoll->GetComponentsInChildren<Rigidbody>();
-    std::vector<Vector3> lying;
-    for (Rigidbody* body : bodies) {
-        EXPECT_TRUE(body->IsSleeping()) << body->gameObject().name;
-        lying.push_back(body->position());
-    }
+    const std::vector<Rigidbody*> bodies = BodiesOf(a);
+    const std::vector<Vector3> lying = LyingAsleep({&a});
     const Vector3 from = a.transform().position();
     for (int step = 0; step < 100; ++step) {
         BodyOf(a).SetVelocity({0, 0, 4});
@@ -414,9 +411,6 @@ class FrozenRagdollTest : public CharacterTest {
         bot.Die(DeathType::Fall);
         Seconds(6);
         return bot;
-    }
-    static std::vector<Rigidbody*> BodiesOf(Character& c) {
-        return c.ragdoll->GetComponentsInChildren<Rigidbody>();
     }
     // Sweeps a kinematic box `height` tall across the table along x through `at`.
     void Sweep(const Vector3& at, float height) {

@@ -13,11 +13,16 @@ class SleepTest : public testing::PhysicsScene {
     // A crate of 1 x 1 x 1 resting on the table (it lands, then lies still
     // for longer than it takes to fall asleep).
     Rigidbody& RestingCrate(const std::string& name = "Crate", float x = 0) {
+        Rigidbody& body = Crate(name, Vector3(x, 0.6f, 0));
+        RunSeconds(4);
+        return body;
+    }
+    // A crate of 1 x 1 x 1 let go at `at`.
+    Rigidbody& Crate(const std::string& name, const Vector3& at) {
         GameObject& o = scene.CreateGameObject(name);
-        o.transform().SetPosition(Vector3(x, 0.6f, 0));
+        o.transform().SetPosition(at);
         auto& body = o.AddComponent<Rigidbody>();
         o.AddComponent<BoxCollider>();
-        RunSeconds(4);
         return body;
     }
 };
@@ -220,10 +225,7 @@ TEST_F(SleepTest, ABodyHittingASleepingCrateWakesIt) {
 TEST_F(SleepTest, ACrateOnASleepingCrateFallsWhenTheOneBelowIsTeleportedAway) {
     Table();
     Rigidbody& below = RestingCrate("Below");
-    GameObject& o = scene.CreateGameObject("Above");
-    o.transform().SetPosition(Vector3(0, 1.6f, 0));
-    Rigidbody& above = o.AddComponent<Rigidbody>();
-    o.AddComponent<BoxCollider>();
+    Rigidbody& above = Crate("Above", Vector3(0, 1.6f, 0));
     RunSeconds(4);
     ASSERT_TRUE(above.IsSleeping());
     ASSERT_TRUE(below.IsSleeping());
@@ -289,10 +291,7 @@ TEST_F(SleepTest, AFrozenCrateStaysFrozenWhenNothingMovingReachesIt) {
     Rigidbody& pusher = Capsule("Pusher", Vector3(-3, 1, 5));
     pusher.SetIsKinematic(true);
     pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(2, 0, 0);
-    GameObject& o = scene.CreateGameObject("Above");
-    o.transform().SetPosition(Vector3(0, 1.505f, 0));
-    o.AddComponent<Rigidbody>();
-    o.AddComponent<BoxCollider>();
+    Crate("Above", Vector3(0, 1.505f, 0));
     const Vector3 at = crate.transform().position();
     RunSeconds(3);
     EXPECT_TRUE(crate.isFrozen());
@@ -305,10 +304,7 @@ TEST_F(SleepTest, AFrozenCrateStaysFrozenWhenNothingMovingReachesIt) {
 TEST_F(SleepTest, AFrozenCrateFallsWhenTheFrozenOneBelowIsShovedAway) {
     Table();
     Rigidbody& below = RestingCrate("Below");
-    GameObject& o = scene.CreateGameObject("Above");
-    o.transform().SetPosition(Vector3(0, 1.6f, 0));
-    Rigidbody& above = o.AddComponent<Rigidbody>();
-    o.AddComponent<BoxCollider>();
+    Rigidbody& above = Crate("Above", Vector3(0, 1.6f, 0));
     RunSeconds(4);
     below.Freeze();
     above.Freeze();
