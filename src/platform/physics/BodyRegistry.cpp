@@ -222,14 +222,14 @@ void PhysicsWorld::BodyRegistry::AttachToBody(Collider& c, Rigidbody& body, bool
     }
 }
 
-void PhysicsWorld::BodyRegistry::Detach(Collider& c) {
+void PhysicsWorld::BodyRegistry::Detach(Collider& c, bool rebuild) {
     if (Rigidbody* body = c.body_) {
         std::erase(body->colliders_, &c);
         if (c.object_ && c.object_->getBroadphaseHandle()) {
             bullet_.world.removeCollisionObject(c.object_.get());
         }
         c.body_ = nullptr;
-        if (!c.isTrigger_) {
+        if (rebuild && !c.isTrigger_) {
             RebuildShape(*body);
         }
     } else if (c.object_) {
@@ -313,12 +313,7 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     b.shapeColliders_.clear();
     b.hasShapeOffset_ = false;
     for (Collider* c : colliders) {
-        if (c->object_ && c->object_->getBroadphaseHandle()) {
-            bullet_.world.removeCollisionObject(c->object_.get());
-        }
-        c->body_ = nullptr;
-        c->object_.reset();
-        c->shape_.reset();
+        Detach(*c, false);
         AttachLater(*c);
     }
 }

@@ -62,7 +62,9 @@ class PhysicsWorld::BodyRegistry {
     void Attach(Collider& c);
     // Attach, or wait to become static.
     void AttachLater(Collider& c);
-    void Detach(Collider& c);
+    // `rebuild`: a body's shape is built again without it at once (else its
+    // caller sees to the shape).
+    void Detach(Collider& c, bool rebuild = true);
     void MakeStatic(Collider& c);
     void Wait(Collider& c);
     void StopWaiting(Collider& c);
