@@ -68,6 +68,16 @@ btScalar NearestOnSegment(const btVector3& a, const btVector3& d, const btVector
     return best;
 }
 
+// Half the slope of the squared distance to the box along d at p: the
+// offset from the box's nearest point, along d.
+btScalar DistanceSlope(const btVector3& p, const btVector3& d, const btVector3& half) {
+    btScalar slope = 0;
+    for (int i = 0; i < 3; ++i) {
+        slope += (p[i] - std::clamp(p[i], -half[i], half[i])) * d[i];
+    }
+    return slope;
+}
+
 struct Contact {
     btVector3 normal;  // from the box towards the sphere, in the box's frame
     btVector3 point;   // on the box's surface
@@ -143,16 +153,22 @@ void CapsuleBoxAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     const btScalar radius = capsule->getRadius();
     const btScalar reach = manifold_->getContactBreakingThreshold();
 
-    btScalar nearest2 = 0;
-    const btScalar t = NearestOnSegment(a, d, half, nearest2);
-    btScalar at[3] = {0, 1, t};
+    btScalar at[3] = {0, 1, 0};
     int count = 2;
     // The nearest point between the ends, where it is nearer than both (a
-    // capsule across an edge, or through a thin box).
-    if (t > btScalar(0.02) && t < btScalar(0.98) &&
-        nearest2 + btScalar(1e-6) <
-            std::min(PointBoxDistance2(a, half), PointBoxDistance2(a + d, half))) {
-        count = 3;
+    // capsule across an edge, or through a thin box). The squared distance is
+    // convex along the segment, so that needs it falling at the first end and
+    // rising at the last; a capsule standing on a face or beside one does not
+    // look further.
+    if (DistanceSlope(a, d, half) < 0 && DistanceSlope(a + d, d, half) > 0) {
+        btScalar nearest2 = 0;
+        const btScalar t = NearestOnSegment(a, d, half, nearest2);
+        if (t > btScalar(0.02) && t < btScalar(0.98) &&
+            nearest2 + btScalar(1e-6) <
+                std::min(PointBoxDistance2(a, half), PointBoxDistance2(a + d, half))) {
+            at[2] = t;
+            count = 3;
+        }
     }
     for (int k = 0; k < count; ++k) {
         Contact c = SphereAgainstBox(a + d * at[k], radius, half);
