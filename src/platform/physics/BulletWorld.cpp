@@ -133,6 +133,30 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
     }
 }
 
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    swept_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) {
+            continue;
+        }
+        // The step's prediction of this step's motion, as Bullet would
+        // predict it again here.
+        const btScalar motion2 = (body->getInterpolationWorldTransform().getOrigin() -
+                                  body->getWorldTransform().getOrigin())
+                                     .length2();
+        const btScalar threshold2 = body->getCcdSquareMotionThreshold();
+        if (getDispatchInfo().m_useContinuous && threshold2 != 0 && threshold2 < motion2) {
+            swept_.push_back(body);
+        }
+    }
+    if (swept_.size() > 0) {
+        createPredictiveContactsInternal(&swept_[0], swept_.size(), timeStep);
+    }
+}
+
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPoolSize;

@@ -104,6 +104,20 @@ class Dispatcher : public btCollisionDispatcher {
     std::vector<TriggerPair> triggerPairs_;
 };
 
+// The dynamics world, which sweeps only the bodies fast enough to need it
+// before the collision pass: the motion it compares is the one the step has
+// just predicted (the interpolation transform), not worked out a second time.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+
+  private:
+    btAlignedObjectArray<btRigidBody*> swept_;
+};
+
 // Pools of contact manifolds and collision algorithms sized for a race's
 // field (a 40-level run meets about 110 manifolds at most; Bullet's defaults
 // of 4096 each hold 4 MB); past them Bullet takes
@@ -126,7 +140,7 @@ struct PhysicsWorld::BulletWorld {
     bullet::IndexedPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    bullet::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     bullet::PairFilter filter;
     // The shape of a body without colliders.
     btEmptyShape empty;
