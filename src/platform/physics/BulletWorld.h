@@ -118,6 +118,18 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     btAlignedObjectArray<btRigidBody*> swept_;
 };
 
+// Bullet's sequential impulse solver with its constraint rows worked out
+// component-wise in vector lanes (SolverRows.cpp): the same arithmetic as
+// Bullet's scalar rows, so the same results, in fewer instructions.
+class Solver : public btSequentialImpulseConstraintSolver {
+  protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
+};
+
 // Pools of contact manifolds and collision algorithms sized for a race's
 // field (a 40-level run meets about 110 manifolds at most; Bullet's defaults
 // of 4096 each hold 4 MB); past them Bullet takes
@@ -139,7 +151,7 @@ struct PhysicsWorld::BulletWorld {
     bullet::Dispatcher dispatcher{&config};
     bullet::IndexedPairCache pairs;
     btDbvtBroadphase broadphase{&pairs};
-    btSequentialImpulseConstraintSolver solver;
+    bullet::Solver solver;
     bullet::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     bullet::PairFilter filter;
     // The shape of a body without colliders.

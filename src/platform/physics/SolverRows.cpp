@@ -1,0 +1,132 @@
+#include <cstring>
+
+#include "platform/physics/BulletWorld.h"
+
+// The solver's inner loop: one constraint row against its two bodies. The
+// arithmetic is Bullet's scalar rows', operation for operation (the same
+// products, sums in the same order), so a step comes out the same to the bit;
+// the three components of each vector go through one vector operation.
+
+namespace kivo::bullet {
+
+// The rows run a few thousand times a step: the helpers below are inlined into them.
+namespace {
+
+typedef float Lanes __attribute__((vector_size(16)));
+
+static_assert(sizeof(btScalar) == sizeof(float), "the rows are written for single precision");
+
+// A vector's four lanes. Only x, y and z carry the row's arithmetic; w (zero
+// in Bullet's vectors) goes along, as it does in Bullet's own vector rows.
+[[gnu::always_inline]] inline Lanes Load(const btVector3& v) {
+    Lanes out;
+    std::memcpy(&out, v.m_floats, sizeof out);
+    return out;
+}
+
+[[gnu::always_inline]] inline void Store(btVector3& v, Lanes lanes) {
+    std::memcpy(v.m_floats, &lanes, sizeof lanes);
+}
+
+// x x' + y y' + z z', summed left to right as btVector3::dot does.
+[[gnu::always_inline]] inline btScalar Dot(Lanes a, Lanes b) {
+    const Lanes p = a * b;
+    return p[0] + p[1] + p[2];
+}
+
+// btSolverBody::internalApplyImpulse and internalApplyPushImpulse: the body's
+// change of linear and angular velocity (or push and turn) by the row's impulse.
+[[gnu::always_inline]] inline void Apply(const btSolverBody& body, btVector3& linear,
+                                         btVector3& angular, Lanes normal,
+                                         const btVector3& angularComponent, btScalar impulse) {
+    if (!body.m_originalBody) {
+        return;
+    }
+    const Lanes linearComponent = normal * Load(body.internalGetInvMass());
+    Store(linear, Load(linear) + linearComponent * impulse * Load(body.m_linearFactor));
+    Store(angular, Load(angular) +
+                       Load(angularComponent) * (impulse * Load(body.internalGetAngularFactor())));
+}
+
+// The row's change of impulse before its limits, from the bodies' current
+// velocity changes (or push and turn velocities).
+[[gnu::always_inline]] inline btScalar RowDelta(btScalar rhs, btScalar applied,
+                                                const btSolverConstraint& c, Lanes normal1,
+                                                Lanes normal2, const btVector3& linearA,
+                                                const btVector3& angularA, const btVector3& linearB,
+                                                const btVector3& angularB) {
+    btScalar delta = rhs - applied * c.m_cfm;
+    const btScalar vel1 =
+        Dot(normal1, Load(linearA)) + Dot(Load(c.m_relpos1CrossNormal), Load(angularA));
+    const btScalar vel2 =
+        Dot(normal2, Load(linearB)) + Dot(Load(c.m_relpos2CrossNormal), Load(angularB));
+    delta -= vel1 * c.m_jacDiagABInv;
+    delta -= vel2 * c.m_jacDiagABInv;
+    return delta;
+}
+
+template <bool kUpperLimit>
+btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    const Lanes normal1 = Load(c.m_contactNormal1);
+    const Lanes normal2 = Load(c.m_contactNormal2);
+    btScalar delta =
+        RowDelta(c.m_rhs, c.m_appliedImpulse, c, normal1, normal2,
+                 a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(),
+                 b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity());
+    const btScalar sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (kUpperLimit && sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    Apply(a, a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(), normal1,
+          c.m_angularComponentA, delta);
+    Apply(b, b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity(), normal2,
+          c.m_angularComponentB, delta);
+    return delta * (1. / c.m_jacDiagABInv);
+}
+
+btScalar SolvePushRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    btScalar delta = 0;
+    if (c.m_rhsPenetration) {
+        const Lanes normal1 = Load(c.m_contactNormal1);
+        const Lanes normal2 = Load(c.m_contactNormal2);
+        delta = RowDelta(c.m_rhsPenetration, c.m_appliedPushImpulse, c, normal1, normal2,
+                         a.internalGetPushVelocity(), a.internalGetTurnVelocity(),
+                         b.internalGetPushVelocity(), b.internalGetTurnVelocity());
+        const btScalar sum = c.m_appliedPushImpulse + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
+            c.m_appliedPushImpulse = c.m_lowerLimit;
+        } else {
+            c.m_appliedPushImpulse = sum;
+        }
+        Apply(a, a.internalGetPushVelocity(), a.internalGetTurnVelocity(), normal1,
+              c.m_angularComponentA, delta);
+        Apply(b, b.internalGetPushVelocity(), b.internalGetTurnVelocity(), normal2,
+              c.m_angularComponentB, delta);
+    }
+    return delta * (1. / c.m_jacDiagABInv);
+}
+
+}  // namespace
+
+btScalar Solver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                              btPersistentManifold** manifolds, int numManifolds,
+                                              btTypedConstraint** constraints, int numConstraints,
+                                              const btContactSolverInfo& info,
+                                              btIDebugDraw* debugDrawer) {
+    // Bullet chooses its rows again here when the solver mode changes.
+    btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    m_resolveSingleConstraintRowGeneric = &SolveRow<true>;
+    m_resolveSingleConstraintRowLowerLimit = &SolveRow<false>;
+    m_resolveSplitPenetrationImpulse = &SolvePushRow;
+    return result;
+}
+
+}  // namespace kivo::bullet
