@@ -18,15 +18,13 @@ void Transform::MarkDirty() {
         return;  // and so is everything below
     }
     dirty_ = true;
+    ++poseStamp_;
     for (Transform* c : children_) {
         c->MarkDirty();
     }
 }
 
-void Transform::Recompute() const {
-    if (!dirty_) {
-        return;
-    }
+void Transform::RecomputeWorld() const {
     // Translation * rotation * scale, built directly rather than multiplied out.
     Matrix4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
@@ -59,21 +57,6 @@ const Matrix4& Transform::worldToLocalMatrix() const {
         inverseStale_ = false;
     }
     return worldInverse_;
-}
-
-Vector3 Transform::position() const {
-    Recompute();
-    return worldPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    Recompute();
-    return worldRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    Recompute();
-    return worldScale_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -46,9 +47,25 @@ class Transform {
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
 
     // World pose.
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    Vector3 position() const {
+        Recompute();
+        return worldPosition_;
+    }
+    Quaternion rotation() const {
+        Recompute();
+        return worldRotation_;
+    }
+    Vector3 lossyScale() const {
+        Recompute();
+        return worldScale_;
+    }
+    // Changes whenever the world pose (or scale) may have changed since it was
+    // last read: equal stamps mean an unchanged pose, so a reader that keeps a
+    // copy of the pose with its stamp can tell cheaply that it is still current.
+    uint64_t poseStamp() const {
+        Recompute();
+        return poseStamp_;
+    }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -79,7 +96,12 @@ class Transform {
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
-    void Recompute() const;
+    void Recompute() const {
+        if (dirty_) {
+            RecomputeWorld();
+        }
+    }
+    void RecomputeWorld() const;
     // The local pose that puts this transform at world `p` and `q`.
     Vector3 LocalPositionFor(const Vector3& p) const;
     Quaternion LocalRotationFor(const Quaternion& q) const;
@@ -96,6 +118,7 @@ class Transform {
     // dirty one has dirty descendants all the way down.
     mutable bool dirty_ = true;
     mutable bool inverseStale_ = true;  // worldInverse_ lags world_
+    uint64_t poseStamp_ = 0;            // counts the turns from clean to dirty
     mutable Matrix4 world_{1.0f};
     mutable Matrix4 worldInverse_{1.0f};
     mutable Vector3 worldPosition_{0, 0, 0};

@@ -167,6 +167,7 @@ void PhysicsWorld::BodyRegistry::MakeStatic(Collider& c) {
     c.placedPosition_ = t.position();
     c.placedRotation_ = t.rotation();
     c.placedScale_ = t.lossyScale();
+    c.placedStamp_ = t.poseStamp();
     c.shape_ = c.MakeShape(c.placedScale_);
     UpdateColliderProxy(c);
     auto object = std::make_unique<btCollisionObject>();
@@ -331,8 +332,7 @@ void PhysicsWorld::BodyRegistry::RefreshBody(Rigidbody& b) {
 void PhysicsWorld::BodyRegistry::EnterWorld(Rigidbody& b) {
     btRigidBody& rb = *b.body_;
     const Transform& t = b.transform();
-    b.lastPosition_ = t.position();
-    b.lastRotation_ = t.rotation();
+    b.NoteLastPose();
     b.simPosition_ = b.lastPosition_;
     b.simRotation_ = b.lastRotation_;
     btTransform pose = b.SimPose(b.lastPosition_, b.lastRotation_);
@@ -572,8 +572,7 @@ void PhysicsWorld::BodyRegistry::Teleport(Rigidbody& b, const Vector3& position,
     rb.setInterpolationWorldTransform(pose);
     Transform& t = b.transform();
     t.SetPositionAndRotation(position, rotation);
-    b.lastPosition_ = t.position();
-    b.lastRotation_ = t.rotation();
+    b.NoteLastPose();
     b.simPosition_ = position;
     b.simRotation_ = rotation;
     PlaceTriggers(b);

@@ -72,6 +72,7 @@ class Collider : public Component {
     Vector3 placedPosition_{0, 0, 0};
     Quaternion placedRotation_{1, 0, 0, 0};
     Vector3 placedScale_{1, 1, 1};
+    uint64_t placedStamp_ = ~uint64_t{0};  // the transform's stamp then, if known
     uint32_t id_;
     Vector3 center_{0, 0, 0};
     bool isTrigger_ = false;

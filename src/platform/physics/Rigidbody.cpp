@@ -132,8 +132,27 @@ bool Rigidbody::FollowsTransform() const {
         return true;
     }
     // Moved by code since the body was last synced: the step puts the body there.
+    return !AtLastPose();
+}
+
+bool Rigidbody::AtLastPose() const {
     const Transform& t = transform();
-    return t.position() != lastPosition_ || t.rotation() != lastRotation_;
+    const uint64_t stamp = t.poseStamp();
+    if (stamp == lastStamp_) {
+        return true;
+    }
+    if (t.position() != lastPosition_ || t.rotation() != lastRotation_) {
+        return false;
+    }
+    lastStamp_ = stamp;
+    return true;
+}
+
+void Rigidbody::NoteLastPose() {
+    const Transform& t = transform();
+    lastPosition_ = t.position();
+    lastRotation_ = t.rotation();
+    lastStamp_ = t.poseStamp();
 }
 
 btTransform Rigidbody::ShapeOffset() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,11 @@ class Rigidbody final : public Component {
 
     // The pose is read from the transform: not simulated, or moved by code since the last sync.
     bool FollowsTransform() const;
+    // The transform is where the body was last synced with it (its stamp tells
+    // at once when nothing moved it since).
+    bool AtLastPose() const;
+    // The body is synced with its transform as it is now.
+    void NoteLastPose();
     // The simulated pose is the shape's: the body's pose with the shape offset.
     btTransform SimPose(const Vector3& position, const Quaternion& rotation) const;
     // The body's pose from the simulated one.
@@ -158,7 +164,8 @@ class Rigidbody final : public Component {
     PhysicsProxy proxy_;
     Vector3 lastPosition_{0, 0, 0};  // transform pose the body was last synced with
     Quaternion lastRotation_{1, 0, 0, 0};
-    Vector3 simPosition_{0, 0, 0};  // simulated pose last written to the transform
+    mutable uint64_t lastStamp_ = ~uint64_t{0};  // the transform's stamp at that pose, if known
+    Vector3 simPosition_{0, 0, 0};               // simulated pose last written to the transform
     Quaternion simRotation_{1, 0, 0, 0};
     Vector3 storedVelocity_{0, 0, 0};  // while not simulated
     Vector3 storedAngularVelocity_{0, 0, 0};

@@ -27,11 +27,21 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
     changedColliders_.clear();
     for (Collider* c : bodies_.statics()) {
         const Transform& t = c->transform();
+        if (c->gameObject().layer() != c->proxy_.layer) {
+            changedColliders_.push_back(c);
+            continue;
+        }
+        const uint64_t stamp = t.poseStamp();
+        if (stamp == c->placedStamp_) {
+            continue;  // not moved since it was placed
+        }
+        if (t.lossyScale() != c->placedScale_) {
+            changedColliders_.push_back(c);
+            continue;
+        }
         Vector3 p = t.position();
         Quaternion r = t.rotation();
-        if (c->gameObject().layer() != c->proxy_.layer || t.lossyScale() != c->placedScale_) {
-            changedColliders_.push_back(c);
-        } else if (!SamePose(p, r, c->placedPosition_, c->placedRotation_)) {
+        if (!SamePose(p, r, c->placedPosition_, c->placedRotation_)) {
             c->placedPosition_ = p;
             c->placedRotation_ = r;
             sleep_.WakeAround(*c->object_);
@@ -39,6 +49,7 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
             w.updateSingleAabb(c->object_.get());
             sleep_.WakeAround(*c->object_);
         }
+        c->placedStamp_ = stamp;
     }
     for (Collider* c : changedColliders_) {
         bodies_.ColliderChanged(*c);
@@ -52,9 +63,9 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
         if (b->gameObject().layer() != b->proxy_.layer) {
             changedBodies_.push_back(b);
         }
+        bool movedByCode = !b->AtLastPose();
         Vector3 p = t.position();
         Quaternion r = t.rotation();
-        bool movedByCode = !SamePose(p, r, b->lastPosition_, b->lastRotation_);
         bool moved = movedByCode;
         if (movedByCode) {
             sleep_.WakeAround(rb);
@@ -77,23 +88,20 @@ void PhysicsWorld::StepSync::BeforeStep(float dt) {
                 }
                 rb.setWorldTransform(b->SimPose(toP, toR));
                 t.SetPositionAndRotation(toP, toR);
-                b->lastPosition_ = t.position();
-                b->lastRotation_ = t.rotation();
+                b->NoteLastPose();
             } else {
                 btTransform pose = b->SimPose(toP, toR);
                 rb.setWorldTransform(pose);
                 rb.setInterpolationWorldTransform(pose);
                 if (movedByCode) {
-                    b->lastPosition_ = p;
-                    b->lastRotation_ = r;
+                    b->NoteLastPose();
                 }
             }
         } else if (movedByCode) {
             btTransform pose = b->SimPose(p, r);
             rb.setWorldTransform(pose);
             rb.setInterpolationWorldTransform(pose);
-            b->lastPosition_ = p;
-            b->lastRotation_ = r;
+            b->NoteLastPose();
         }
         if (!b->isKinematic_) {
             btVector3 v = rb.getLinearVelocity();
@@ -158,28 +166,22 @@ void PhysicsWorld::StepSync::AfterStep() {
             // It stays where it is: a body above it that the step moved
             // (written just before it) does not carry it along (a ragdoll
             // lying under the runner it fell from). Only code moves it.
-            Transform& t = b->transform();
-            if (!SamePose(t.position(), t.rotation(), b->lastPosition_, b->lastRotation_)) {
-                t.SetPositionAndRotation(b->lastPosition_, b->lastRotation_);
-                b->lastPosition_ = t.position();
-                b->lastRotation_ = t.rotation();
+            if (!b->AtLastPose()) {
+                b->transform().SetPositionAndRotation(b->lastPosition_, b->lastRotation_);
+                b->NoteLastPose();
             }
             continue;
         }
         btTransform pose = b->BodyPose(b->body_->getWorldTransform());
         Vector3 p = ToGlm(pose.getOrigin());
         Quaternion r = ToGlm(pose.getRotation());
-        if (SamePose(p, r, b->simPosition_, b->simRotation_) &&
-            SamePose(b->transform().position(), b->transform().rotation(), b->lastPosition_,
-                     b->lastRotation_)) {
+        if (SamePose(p, r, b->simPosition_, b->simRotation_) && b->AtLastPose()) {
             continue;  // at rest and untouched
         }
-        Transform& t = b->transform();
-        t.SetPositionAndRotation(p, r);
+        b->transform().SetPositionAndRotation(p, r);
         b->simPosition_ = p;
         b->simRotation_ = r;
-        b->lastPosition_ = t.position();
-        b->lastRotation_ = t.rotation();
+        b->NoteLastPose();
     }
 }
 
