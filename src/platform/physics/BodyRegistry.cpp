@@ -449,9 +449,7 @@ void PhysicsWorld::BodyRegistry::RebuildShape(Rigidbody& b) {
         // Off the origin but fixed to it, and turning as the body does about
         // it: the simulated pose carries the offset.
         shape = only->shape_.get();
-        b.hasShapeOffset_ = true;
-        b.shapeOffsetPosition_ = only->localPosition_;
-        b.shapeOffsetRotation_ = only->localRotation_;
+        b.SetShapeOffset(only->localPosition_, only->localRotation_);
     } else if (!b.shapeColliders_.empty()) {
         auto c =
             std::make_unique<btCompoundShape>(true, static_cast<int>(b.shapeColliders_.size()));

@@ -155,20 +155,28 @@ void Rigidbody::NoteLastPose() {
     lastStamp_ = t.poseStamp();
 }
 
-btTransform Rigidbody::ShapeOffset() const {
-    if (!hasShapeOffset_) {
-        return btTransform::getIdentity();
+const btTransform& Rigidbody::ShapeOffset() const {
+    return hasShapeOffset_ ? shapeOffsetPoses_[0] : btTransform::getIdentity();
+}
+
+void Rigidbody::SetShapeOffset(const Vector3& position, const Quaternion& rotation) {
+    hasShapeOffset_ = true;
+    shapeOffsetPosition_ = position;
+    shapeOffsetRotation_ = rotation;
+    if (!shapeOffsetPoses_) {
+        shapeOffsetPoses_ = std::make_unique<btTransform[]>(2);
     }
-    return ToBt(shapeOffsetPosition_, shapeOffsetRotation_);
+    shapeOffsetPoses_[0] = ToBt(position, rotation);
+    shapeOffsetPoses_[1] = shapeOffsetPoses_[0].inverse();
 }
 
 btTransform Rigidbody::SimPose(const Vector3& position, const Quaternion& rotation) const {
     btTransform pose = ToBt(position, rotation);
-    return hasShapeOffset_ ? pose * ShapeOffset() : pose;
+    return hasShapeOffset_ ? pose * shapeOffsetPoses_[0] : pose;
 }
 
 btTransform Rigidbody::BodyPose(const btTransform& sim) const {
-    return hasShapeOffset_ ? sim * ShapeOffset().inverse() : sim;
+    return hasShapeOffset_ ? sim * shapeOffsetPoses_[1] : sim;
 }
 
 Vector3 Rigidbody::position() const {

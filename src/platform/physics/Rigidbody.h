@@ -145,7 +145,8 @@ class Rigidbody final : public Component {
     btTransform SimPose(const Vector3& position, const Quaternion& rotation) const;
     // The body's pose from the simulated one.
     btTransform BodyPose(const btTransform& sim) const;
-    btTransform ShapeOffset() const;
+    const btTransform& ShapeOffset() const;
+    void SetShapeOffset(const Vector3& position, const Quaternion& rotation);
 
     PhysicsWorld* world_ = nullptr;  // set while enabled in a world
     std::unique_ptr<btRigidBody> body_;
@@ -160,6 +161,7 @@ class Rigidbody final : public Component {
     Vector3 shapeOffsetPosition_{0, 0, 0};
     Quaternion shapeOffsetRotation_{1, 0, 0, 0};
     bool hasShapeOffset_ = false;
+    std::unique_ptr<btTransform[]> shapeOffsetPoses_;  // the offset and its inverse, once made
     int shapeBuiltTurnAxes_ = 0;  // the axes it could turn about when its shape was made
     PhysicsProxy proxy_;
     Vector3 lastPosition_{0, 0, 0};  // transform pose the body was last synced with
