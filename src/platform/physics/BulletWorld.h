@@ -51,6 +51,19 @@ inline Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
     return list[static_cast<size_t>(childIndex)];
 }
 
+// The collider behind every point of a collision object, when that does not
+// depend on the child index (all but a body's compound shape); null otherwise.
+inline Collider* OnlyColliderOf(const btCollisionObject* object) {
+    const PhysicsProxy* proxy = ProxyOf(object);
+    if (!proxy) {
+        return nullptr;
+    }
+    if (proxy->kind != PhysicsProxy::Kind::Body) {
+        return proxy->collider;
+    }
+    return proxy->shapeColliders->size() == 1 ? (*proxy->shapeColliders)[0] : nullptr;
+}
+
 // Pairs are made only where something can happen: a contact needs a
 // non-kinematic body, an overlap event needs a trigger and a body. A body's
 // own colliders never meet, and the layer matrix has the last word.

@@ -13,6 +13,7 @@
 namespace kivo {
 
 using bullet::ColliderOf;
+using bullet::OnlyColliderOf;
 using bullet::ToGlm;
 
 namespace {
@@ -36,15 +37,25 @@ void PhysicsWorld::ContactTracker::CollectTouches() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         int points = m->getNumContacts();
+        if (points == 0) {
+            continue;
+        }
+        // Where each side is one collider, every point is the same pair.
+        Collider* only0 = OnlyColliderOf(m->getBody0());
+        Collider* only1 = OnlyColliderOf(m->getBody1());
+        const bool onePair = only0 && only1;
         uint64_t last = 0;
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > kContactMargin) {
                 continue;
             }
-            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
-            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            Collider* a = onePair ? only0 : ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = onePair ? only1 : ColliderOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) {
+                if (onePair) {
+                    break;
+                }
                 continue;
             }
             uint64_t key = KeyOf(a->id_, b->id_);
@@ -57,6 +68,9 @@ void PhysicsWorld::ContactTracker::CollectTouches() {
                 std::swap(a, b);
             }
             touches_.push_back({key, a, b, i, a->isTrigger_ || b->isTrigger_, aIsBody0});
+            if (onePair) {
+                break;
+            }
         }
     }
     for (const bullet::Dispatcher::TriggerPair& pair : bullet_.dispatcher.triggerPairs()) {
