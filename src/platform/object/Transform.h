@@ -119,11 +119,12 @@ class Transform {
     mutable bool dirty_ = true;
     mutable bool inverseStale_ = true;  // worldInverse_ lags world_
     uint64_t poseStamp_ = 0;            // counts the turns from clean to dirty
-    mutable Matrix4 world_{1.0f};
-    mutable Matrix4 worldInverse_{1.0f};
+    // The pose before the matrices: a pose read touches the flags and it alone.
     mutable Vector3 worldPosition_{0, 0, 0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};
+    mutable Matrix4 world_{1.0f};
+    mutable Matrix4 worldInverse_{1.0f};
 };
 
 }  // namespace kivo
