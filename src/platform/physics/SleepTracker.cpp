@@ -1,5 +1,6 @@
 #include "platform/physics/SleepTracker.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/physics/BulletWorld.h"
@@ -49,6 +50,7 @@ bool PhysicsWorld::SleepTracker::Asleep(const Rigidbody& b) {
 
 void PhysicsWorld::SleepTracker::NoteSleeper(Rigidbody& b) {
     sleepers_.push_back(&b);
+    reachStale_ = true;
     if (b.frozen_) {
         ++frozenSleepers_;
     }
@@ -94,11 +96,58 @@ void PhysicsWorld::SleepTracker::ThawPushed() {
     }
 }
 
+// A sleeper's boxes change only with a move of its own (which wakes around
+// it first) or as it enters the world again, and the step changes no
+// sleeping box, so they are measured once per change rather than per move.
+void PhysicsWorld::SleepTracker::MeasureReach() {
+    reach_.resize(sleepers_.size());
+    for (size_t i = 0; i < sleepers_.size(); ++i) {
+        Reach& r = reach_[i];
+        r = {{1, 1, 1}, {-1, -1, -1}};  // meets nothing
+        bool any = false;
+        auto add = [&](const btCollisionObject& o) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+            if (!proxy) {
+                return;
+            }
+            const btDbvtVolume& v = proxy->leaf->volume;
+            for (int k = 0; k < 3; ++k) {
+                r.lo[k] = any ? std::min(r.lo[k], float(v.Mins()[k])) : float(v.Mins()[k]);
+                r.hi[k] = any ? std::max(r.hi[k], float(v.Maxs()[k])) : float(v.Maxs()[k]);
+            }
+            any = true;
+        };
+        const Rigidbody& b = *sleepers_[i];
+        if (!b.inWorld_) {
+            continue;
+        }
+        add(*b.body_);
+        for (const Collider* c : b.colliders_) {
+            if (c->isTrigger_ && c->object_) {
+                add(*c->object_);
+            }
+        }
+    }
+    reachStale_ = false;
+}
+
 void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object, bool pairedOnly,
                                                 bool thaw) {
     const btBroadphaseProxy* handle = object.getBroadphaseHandle();
     if (!handle) {
         return;
+    }
+    if (reachStale_) {
+        MeasureReach();
+    }
+    // A sleeper (or a trigger of one) is about to move or enter the world
+    // again: its boxes are measured anew at the next call.
+    const PhysicsProxy* own = bullet::ProxyOf(&object);
+    const Rigidbody* self =
+        own && own->kind != PhysicsProxy::Kind::StaticCollider ? own->body : nullptr;
+    if (self && self->inWorld_ &&
+        (self->frozen_ || self->body_->getActivationState() == ISLAND_SLEEPING)) {
+        reachStale_ = true;
     }
     // The broadphase's own test (its boxes of the sleepers against the
     // object's) on the few sleepers rather than a walk of both trees.
@@ -128,7 +177,15 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
         b.proxy_.dynamic = was;
         return paired;
     };
-    for (Rigidbody* b : sleepers_) {
+    const btVector3& lo = handle->m_aabbMin;
+    const btVector3& hi = handle->m_aabbMax;
+    for (size_t i = 0; i < sleepers_.size(); ++i) {
+        const Reach& r = reach_[i];
+        if (r.lo[0] > hi.x() || r.hi[0] < lo.x() || r.lo[1] > hi.y() || r.hi[1] < lo.y() ||
+            r.lo[2] > hi.z() || r.hi[2] < lo.z()) {
+            continue;
+        }
+        Rigidbody* b = sleepers_[i];
         if (!b->inWorld_) {
             continue;
         }
@@ -140,8 +197,8 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
         }
         // A sleeping body's triggers sleep with it.
         bool near = meets(*b->body_);
-        for (size_t i = 0; !near && i < b->colliders_.size(); ++i) {
-            const Collider* c = b->colliders_[i];
+        for (size_t k = 0; !near && k < b->colliders_.size(); ++k) {
+            const Collider* c = b->colliders_[k];
             near = c->isTrigger_ && c->object_ && meets(*c->object_);
         }
         if (near) {

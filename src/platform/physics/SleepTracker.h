@@ -70,21 +70,35 @@ class PhysicsWorld::SleepTracker {
     void ForgetSleepers() {
         sleepers_.clear();
         frozenSleepers_ = 0;
+        reachStale_ = true;
     }
     void NoteSleeper(Rigidbody& b);
     // The body leaves the world.
     void Forget(const Rigidbody& b) {
         std::erase(sleepers_, &b);
         std::erase(thawing_, &b);
+        reachStale_ = true;
     }
 
   private:
+    // One box around a sleeper's broadphase boxes (its body's and its
+    // triggers'), the cheap first test of a move against it.
+    struct Reach {
+        float lo[3];
+        float hi[3];
+    };
+
     void WakeNeighbours(const btCollisionObject& object, bool pairedOnly, bool thaw);
+    void MeasureReach();
 
     BulletWorld& bullet_;
     std::vector<Rigidbody*> sleepers_;
     int frozenSleepers_ = 0;
     std::vector<Rigidbody*> thawing_;
+    // Parallel to sleepers_, measured when first asked after the list
+    // changed or a sleeper itself moved.
+    std::vector<Reach> reach_;
+    bool reachStale_ = true;
 };
 
 }  // namespace kivo

@@ -81,6 +81,109 @@ TEST_F(SleepTest, AMoveWakesOnlySleepersThatCanTouchTheMover) {
     EXPECT_EQ(ghost.transform().position(), ghostAt);
 }
 
+// Five crates asleep in a row (or frozen there): a pusher running past one
+// of them wakes (or thaws) that one alone.
+struct RowCase {
+    const char* name;
+    int pushed;
+    bool frozen;
+};
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SleeperRowTest : public SleepTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(SleeperRowTest, APusherPastOneSleeperOfARowReachesThatOneAlone) {
+    Table();
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 5; ++i) {
+        crates.push_back(&Crate("Crate" + std::to_string(i), Vector3(-8.0f + 4.0f * i, 0.6f, 0)));
+    }
+    RunSeconds(4);
+    const RowCase& c = GetParam();
+    std::vector<Vector3> at;
+    for (Rigidbody* crate : crates) {
+        ASSERT_TRUE(crate->IsSleeping());
+        if (c.frozen) {
+            crate->Freeze();
+        }
+        at.push_back(crate->transform().position());
+    }
+    RunSeconds(0.5f);
+    Rigidbody& pusher = Capsule("Pusher", Vector3(at[c.pushed].x, 1, -3));
+    pusher.SetIsKinematic(true);
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 4);
+    RunSeconds(1.5f);
+    for (size_t i = 0; i < crates.size(); ++i) {
+        const Rigidbody& crate = *crates[i];
+        if (static_cast<int>(i) == c.pushed) {
+            EXPECT_GT(crate.transform().position().z, at[i].z + 0.5f) << "shoved " << i;
+            EXPECT_FALSE(crate.isFrozen()) << i;
+        } else {
+            EXPECT_TRUE(crate.IsSleeping()) << i;
+            EXPECT_EQ(crate.isFrozen(), c.frozen) << i;
+            EXPECT_EQ(crate.transform().position(), at[i]) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SleeperRowTest,
+    ::testing::Values(RowCase{"FirstAsleep", 0, false}, RowCase{"MiddleAsleep", 2, false},
+                      RowCase{"LastAsleep", 4, false}, RowCase{"FirstFrozen", 0, true},
+                      RowCase{"MiddleFrozen", 2, true}, RowCase{"LastFrozen", 4, true}),
+    testing::CaseName());
+
+// A crate frozen in the same frame as a move elsewhere (which tests the
+// sleepers first), or frozen and then made wider there: a slow pusher
+// already inside its box thaws it at the very next step.
+struct LateFreeze {
+    const char* name;
+    float pusherX;  // clear of the crate as it was, inside it as it is now
+    std::function<void(Rigidbody&)> change;
+};
+void PrintTo(const LateFreeze& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LateFreezeTest : public SleepTest, public ::testing::WithParamInterface<LateFreeze> {};
+
+TEST_P(LateFreezeTest, APusherInsideTheCratesNewBoxThawsItAtTheNextStep) {
+    Table();
+    Rigidbody& crate = RestingCrate();
+    Rigidbody& other = RestingCrate("Other", 10);
+    ASSERT_TRUE(crate.IsSleeping());
+    ASSERT_TRUE(other.IsSleeping());
+    const LateFreeze& c = GetParam();
+    if (!c.change) {
+        crate.Freeze();
+        RunSeconds(0.5f);
+        ASSERT_TRUE(crate.IsSleeping());
+    }
+    Rigidbody& pusher = Capsule("Pusher", Vector3(c.pusherX, 1, 0));
+    pusher.SetIsKinematic(true);
+    pusher.gameObject().AddComponent<testing::SteadyMove>().velocity = Vector3(0, 0, 0.05f);
+    other.SetPosition(Vector3(12, 0.5f, 0));
+    if (c.change) {
+        c.change(crate);
+    } else {
+        crate.GetComponent<BoxCollider>()->SetSize(Vector3(5, 1, 1));
+    }
+    ASSERT_TRUE(crate.isFrozen());
+    const double from = Time::fixedTime();
+    while (Time::fixedTime() == from) {
+        engine.RunFrames(1);
+    }
+    EXPECT_FALSE(crate.isFrozen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LateFreezeTest,
+                         ::testing::Values(LateFreeze{"FrozenThisFrame", 1.0f,
+                                                      [](Rigidbody& b) { b.Freeze(); }},
+                                           LateFreeze{"MadeWider", 2.0f, nullptr}),
+                         testing::CaseName());
+
 // A body the step does not move stays where it is when the body it hangs
 // under does move (a ragdoll lying under the runner it fell from); a move
 // from code still carries it.
