@@ -156,8 +156,8 @@ void Character::SettleRagdoll() {
         ragdollRest_ = 0;
         return;
     }
-    const std::vector<Rigidbody*> bodies = skin->GetComponentsInChildren<Rigidbody>();
-    const bool still = std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* b) {
+    const std::vector<Ref<Rigidbody>>& bodies = RagdollBodies(*skin);
+    const bool still = std::all_of(bodies.begin(), bodies.end(), [](const Ref<Rigidbody>& b) {
         return glm::length(b->velocity()) < kRagdollRestSpeed;
     });
     ragdollRest_ = still ? ragdollRest_ + Time::fixedDeltaTime() : 0;
@@ -166,13 +166,27 @@ void Character::SettleRagdoll() {
     }
     ragdollRest_ = 0;
     const bool onStill = LiesOnStill(*skin, *hips);
-    for (Rigidbody* b : bodies) {
+    for (const Ref<Rigidbody>& b : bodies) {
         if (onStill) {
             b->Freeze();
         } else {
             b->Sleep();
         }
     }
+}
+
+// Found again for another skin or when one of them is gone.
+const std::vector<Ref<Rigidbody>>& Character::RagdollBodies(GameObject& skin) {
+    if (ragdollBodiesOf_.get() != &skin ||
+        std::any_of(ragdollBodies_.begin(), ragdollBodies_.end(),
+                    [](const Ref<Rigidbody>& b) { return !b; })) {
+        ragdollBodies_.clear();
+        for (Rigidbody* b : skin.GetComponentsInChildren<Rigidbody>()) {
+            ragdollBodies_.emplace_back(b);
+        }
+        ragdollBodiesOf_ = &skin;
+    }
+    return ragdollBodies_;
 }
 
 void Character::OnTriggerEnter(Collider& other) {
@@ -383,6 +397,7 @@ void Character::SetRagdollEnabled(GameObject& object, bool isEnabled) {
 }
 
 void Character::SetRagdollEnabled(bool isEnabled) {
+    ragdollBodiesOf_.reset();  // found afresh for the next fall
     if (GameObject* skin = ragdoll.get()) {
         // The ragdoll falls from the pose of this moment, drawn or not.
         if (SkinAnimation* animation = isEnabled ? skin->GetComponent<SkinAnimation>() : nullptr) {

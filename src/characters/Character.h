@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "characters/IRespanable.h"
 #include "core/CharacterType.h"
 #include "core/DeathType.h"
@@ -120,6 +122,7 @@ class Character : public Component, public IRespanable {
     void Collapse();
     void ReleaseRagdoll(GameObject& skin);
     void SettleRagdoll();
+    const std::vector<Ref<Rigidbody>>& RagdollBodies(GameObject& skin);
     void OnCosmeticObstacleCollision(const Collision& collision, GameObject& hit);
     void PlayVibroOnCollision(int objectLayer, bool isBetweenCharacterCollision);
     void PlayLooseBump();
@@ -128,6 +131,9 @@ class Character : public Component, public IRespanable {
     float lastLooseBump_ = -1e9f;
     float lastKnock_ = -1e9f;
     float ragdollRest_ = 0;  // seconds the fallen ragdoll has lain still
+    // The bodies of the skin below `ragdoll`, as SettleRagdoll last found them.
+    std::vector<Ref<Rigidbody>> ragdollBodies_;
+    Ref<GameObject> ragdollBodiesOf_;
 
     Ref<Respawnable> respawnable_;
 };
