@@ -141,6 +141,10 @@ class Solver : public btSequentialImpulseConstraintSolver {
                                           btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info,
                                           btIDebugDraw* debugDrawer) override;
+    void solveGroupCacheFriendlySplitImpulseIterations(
+        btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 };
 
 // Pools of contact manifolds and collision algorithms sized for a race's

@@ -90,7 +90,8 @@ btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c)
     return delta * (1. / c.m_jacDiagABInv);
 }
 
-btScalar SolvePushRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar SolvePushRow(btSolverBody& a, btSolverBody& b,
+                                                    const btSolverConstraint& c) {
     btScalar delta = 0;
     if (c.m_rhsPenetration) {
         const Lanes normal1 = Load(c.m_contactNormal1);
@@ -114,6 +115,37 @@ btScalar SolvePushRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint
 }
 
 }  // namespace
+
+void Solver::solveGroupCacheFriendlySplitImpulseIterations(
+    btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+    btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+    btIDebugDraw* debugDrawer) {
+    if (m_resolveSplitPenetrationImpulse != &SolvePushRow) {
+        btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+            debugDrawer);
+        return;
+    }
+    if (!info.m_splitImpulse) {
+        return;
+    }
+    // Bullet's loop, the push rows called directly.
+    const int count = m_tmpSolverContactConstraintPool.size();
+    for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+        btScalar residual2 = 0;
+        for (int j = 0; j < count; ++j) {
+            const btSolverConstraint& c =
+                m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+            const btScalar residual = SolvePushRow(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                                   m_tmpSolverBodyPool[c.m_solverBodyIdB], c);
+            residual2 = btMax(residual2, residual * residual);
+        }
+        if (residual2 <= info.m_leastSquaresResidualThreshold ||
+            iteration >= info.m_numIterations - 1) {
+            break;
+        }
+    }
+}
 
 btScalar Solver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                               btPersistentManifold** manifolds, int numManifolds,
