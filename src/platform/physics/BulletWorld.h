@@ -141,6 +141,11 @@ class Solver : public btSequentialImpulseConstraintSolver {
                                           btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info,
                                           btIDebugDraw* debugDrawer) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override;
     void solveGroupCacheFriendlySplitImpulseIterations(
         btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
         int numManifolds, btTypedConstraint** constraints, int numConstraints,

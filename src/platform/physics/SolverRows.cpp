@@ -66,7 +66,8 @@ static_assert(sizeof(btScalar) == sizeof(float), "the rows are written for singl
 }
 
 template <bool kUpperLimit>
-btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& c) {
     const Lanes normal1 = Load(c.m_contactNormal1);
     const Lanes normal2 = Load(c.m_contactNormal2);
     btScalar delta =
@@ -88,6 +89,15 @@ btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c)
     Apply(b, b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity(), normal2,
           c.m_angularComponentB, delta);
     return delta * (1. / c.m_jacDiagABInv);
+}
+
+// One row of an iteration, its squared residual kept if it is the largest.
+template <bool kUpperLimit>
+[[gnu::always_inline]] inline void SolveInto(btAlignedObjectArray<btSolverBody>& bodies,
+                                             const btSolverConstraint& c, btScalar& residual2) {
+    const btScalar residual =
+        SolveRow<kUpperLimit>(bodies[c.m_solverBodyIdA], bodies[c.m_solverBodyIdB], c);
+    residual2 = btMax(residual2, residual * residual);
 }
 
 [[gnu::always_inline]] inline btScalar SolvePushRow(btSolverBody& a, btSolverBody& b,
@@ -115,6 +125,68 @@ btScalar SolveRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c)
 }
 
 }  // namespace
+
+btScalar Solver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                      btPersistentManifold** manifolds, int numManifolds,
+                                      btTypedConstraint** constraints, int numConstraints,
+                                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+    if (m_resolveSingleConstraintRowGeneric != &SolveRow<true> ||
+        (info.m_solverMode &
+         (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS))) {
+        return btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
+            info, debugDrawer);
+    }
+    // Bullet's order: the joints' rows, the joints that solve themselves, the
+    // contacts, their friction (bounded by each contact's impulse), rolling friction.
+    btScalar residual2 = 0;
+    for (int j = 0; j < m_tmpSolverNonContactConstraintPool.size(); ++j) {
+        btSolverConstraint& c =
+            m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+        if (iteration < c.m_overrideNumSolverIterations) {
+            SolveInto<true>(m_tmpSolverBodyPool, c, residual2);
+        }
+    }
+    if (iteration >= info.m_numIterations) {
+        return residual2;
+    }
+    for (int j = 0; j < numConstraints; ++j) {
+        if (constraints[j]->isEnabled()) {
+            const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
+            const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
+            constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b],
+                                                    info.m_timeStep);
+        }
+    }
+    for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+        SolveInto<false>(m_tmpSolverBodyPool,
+                         m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]], residual2);
+    }
+    for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
+        btSolverConstraint& c =
+            m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+        const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (total > 0) {
+            c.m_lowerLimit = -(c.m_friction * total);
+            c.m_upperLimit = c.m_friction * total;
+            SolveInto<true>(m_tmpSolverBodyPool, c, residual2);
+        }
+    }
+    for (int j = 0; j < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++j) {
+        btSolverConstraint& c = m_tmpSolverContactRollingFrictionConstraintPool[j];
+        const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+        if (total > 0) {
+            btScalar magnitude = c.m_friction * total;
+            if (magnitude > c.m_friction) {
+                magnitude = c.m_friction;
+            }
+            c.m_lowerLimit = -magnitude;
+            c.m_upperLimit = magnitude;
+            SolveInto<true>(m_tmpSolverBodyPool, c, residual2);
+        }
+    }
+    return residual2;
+}
 
 void Solver::solveGroupCacheFriendlySplitImpulseIterations(
     btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
