@@ -50,7 +50,6 @@ bool PhysicsWorld::SleepTracker::Asleep(const Rigidbody& b) {
 
 void PhysicsWorld::SleepTracker::NoteSleeper(Rigidbody& b) {
     sleepers_.push_back(&b);
-    reachStale_ = true;
     if (b.frozen_) {
         ++frozenSleepers_;
     }
@@ -98,7 +97,8 @@ void PhysicsWorld::SleepTracker::ThawPushed() {
 
 // A sleeper's boxes change only with a move of its own (which wakes around
 // it first) or as it enters the world again, and the step changes no
-// sleeping box, so they are measured once per change rather than per move.
+// sleeping box (a body woken stays awake through it), so they are measured
+// once per change rather than per move or per step.
 void PhysicsWorld::SleepTracker::MeasureReach() {
     reach_.resize(sleepers_.size());
     for (size_t i = 0; i < sleepers_.size(); ++i) {
@@ -128,6 +128,7 @@ void PhysicsWorld::SleepTracker::MeasureReach() {
             }
         }
     }
+    measured_ = sleepers_;
     reachStale_ = false;
 }
 
@@ -137,7 +138,7 @@ void PhysicsWorld::SleepTracker::WakeNeighbours(const btCollisionObject& object,
     if (!handle) {
         return;
     }
-    if (reachStale_) {
+    if (reachStale_ || sleepers_ != measured_) {
         MeasureReach();
     }
     // A sleeper (or a trigger of one) is about to move or enter the world

@@ -70,7 +70,6 @@ class PhysicsWorld::SleepTracker {
     void ForgetSleepers() {
         sleepers_.clear();
         frozenSleepers_ = 0;
-        reachStale_ = true;
     }
     void NoteSleeper(Rigidbody& b);
     // The body leaves the world.
@@ -96,8 +95,9 @@ class PhysicsWorld::SleepTracker {
     int frozenSleepers_ = 0;
     std::vector<Rigidbody*> thawing_;
     // Parallel to sleepers_, measured when first asked after the list
-    // changed or a sleeper itself moved.
+    // changed (the bodies in it, as measured) or a sleeper itself moved.
     std::vector<Reach> reach_;
+    std::vector<Rigidbody*> measured_;
     bool reachStale_ = true;
 };
 

@@ -534,5 +534,33 @@ TEST_F(SleepTest, TheVolumeOfASleepingBodyStillSeesWhatComesIn) {
               (std::vector<std::string>{"enter:Visitor", "exit:Visitor", "enter:Post"}));
 }
 
+// One sleeper wakes and drifts away, another falls asleep after it (as many
+// sleep as before): the new sleeper's volume still sees what appears in it.
+TEST_F(SleepTest, AVolumeAsleepInTheWokenSleepersPlaceStillSeesWhatComesIn) {
+    Table();
+    Rigidbody& drifter = RestingCrate("Drifter", -10);
+    ASSERT_TRUE(drifter.IsSleeping());
+    Box("Far", Vector3(-15, 1.5f, 0), Vector3(0.5f, 3, 0.5f));  // looks at the sleepers
+    drifter.SetUseGravity(false);
+    drifter.SetVelocity(Vector3(0, 0.5f, 0));  // away, and awake for good
+    GameObject& block = scene.CreateGameObject("Block");
+    block.transform().SetPosition(Vector3(0, 1.5f, 0));
+    block.AddComponent<BoxCollider>().SetSize(Vector3(1, 1, 1));
+    auto& volume = block.AddComponent<BoxCollider>();
+    volume.SetSize(Vector3(5, 1, 5));
+    volume.SetIsTrigger(true);
+    auto& body = block.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetConstraints(RigidbodyConstraints::FreezePositionY |
+                        RigidbodyConstraints::FreezeRotation);
+    auto& log = block.AddComponent<ContactLog>();
+    RunSeconds(3);
+    ASSERT_TRUE(body.IsSleeping());
+    ASSERT_FALSE(drifter.IsSleeping());
+    Box("Post", Vector3(2, 1.5f, 0), Vector3(0.5f, 3, 0.5f));  // in the volume only
+    engine.RunFrames(3);
+    EXPECT_EQ(log.events, std::vector<std::string>{"enter:Post"});
+}
+
 }  // namespace
 }  // namespace kivo
