@@ -16,7 +16,7 @@ struct RaycastHit;
 // ahead with ray casts and, at most once per decision period, dodges around a
 // dangerous obstacle, waits in front of it, drifts to the centre or holds its
 // lane. A timer re-rolls its running speed among a few speed factors.
-class AIController : public Component {
+class AIController final : public Component {
   public:
     // Physics layers the probes look at.
     static constexpr int OBSTACLE_MASK = 1 << 10;

@@ -56,7 +56,7 @@ struct CharacterSettings {
 // pushes what it runs into; reports its progress along the course to the
 // standings every physics step; plays the victory pose; and restores itself
 // after the respawn logic has put it back on the course.
-class Character : public Component, public IRespanable {
+class Character final : public Component, public IRespanable {
   public:
     // Physics layer of the course surface.
     static constexpr int TABLE_LAYER = 11;

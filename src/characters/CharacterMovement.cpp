@@ -73,8 +73,9 @@ void CharacterMovement::FixedUpdate() {
     }
     // The pose the last step left, read once (each read converts the physics
     // engine's); the moves below take effect in the next step.
-    const Vector3 position = body->position();
-    const Quaternion rotation = body->rotation();
+    Vector3 position;
+    Quaternion rotation;
+    body->GetPose(position, rotation);
     if (running) {
         Vector3 facing = rotation * math::kForward;
         body->MovePosition(position + currentSpeedModifier * baseSpeedModifier *

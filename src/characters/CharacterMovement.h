@@ -48,7 +48,7 @@ struct CharacterMovementSettings {
 // derived from the horizontal input; released, it slows to a stop and turns
 // back to straight ahead. It never moves sideways directly: it moves along its
 // own facing.
-class CharacterMovement : public Component {
+class CharacterMovement final : public Component {
   public:
     KIVO_NESTED_ENUM(MovementState, Stop = 0, SpeedUp = 1, Normal = 2, SpeedDown = 3)
 

@@ -21,7 +21,7 @@ struct DeathEffectData {
 
 // Plays a racer's death effect: the skin's own effect for a plain death, a
 // pooled copy of the type's effect (splash, flames, dust) where there is one.
-class CharacterVFX : public Component {
+class CharacterVFX final : public Component {
   public:
     // The current skin's death effect.
     Ref<ParticleSystem> defaultDeathEffect;

@@ -20,7 +20,7 @@ class CharacterMovement;
 // the d-pad, the left stick) moves the runner's lateral target at up to
 // keysSteerSpeed of the course's half width per second, from where the
 // runner was when the press began.
-class InputController : public Component {
+class InputController final : public Component {
   public:
     // All zero: not pressed.
     static inline const InputData emptyInput{};

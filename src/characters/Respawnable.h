@@ -25,7 +25,7 @@ struct RespawnableSettings {
 
 // Remembers where a racer can be put back on the course (its start and the
 // newest checkpoints it passed) and puts it there.
-class Respawnable : public Component {
+class Respawnable final : public Component {
   public:
     struct RespawnData {
         // Where the racer was when it entered the checkpoint (or its start).

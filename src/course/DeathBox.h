@@ -6,7 +6,7 @@
 namespace kivo {
 
 // A deadly volume: a runner that enters it dies with the box's type.
-class DeathBox : public Component {
+class DeathBox final : public Component {
   public:
     DeathType type = DeathType::Water;
 

@@ -8,7 +8,7 @@ namespace kivo {
 
 // The volume that ends the race: the player's runner completes the level
 // here; every other runner reports that it crossed.
-class FinishingTable : public Component {
+class FinishingTable final : public Component {
   public:
     Ref<ParticleSystem> finishingEffect1;
     Ref<ParticleSystem> finishingEffec2;

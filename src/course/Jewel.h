@@ -9,7 +9,7 @@ namespace kivo {
 
 // A collectable jewel: the player's runner entering its volume collects it
 // (bots never do), which pays through JewelEvent::Collected.
-class Jewel : public Component {
+class Jewel final : public Component {
   public:
     Ref<ParticleSystem> collectJewelEffect;
     Ref<ParticleSystem> baseEffect;

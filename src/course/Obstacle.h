@@ -10,7 +10,7 @@ class Character;
 
 // Marks a solid obstacle for the runners (deadly to touch or not) and for the
 // bot driver (to steer around, to wait in front of).
-class Obstacle : public Component {
+class Obstacle final : public Component {
   public:
     bool isDeadlyForPlayer = false;
     bool blocksMovement = false;

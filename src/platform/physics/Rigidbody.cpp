@@ -189,6 +189,17 @@ Quaternion Rigidbody::rotation() const {
                               : ToGlm(BodyPose(body_->getWorldTransform()).getRotation());
 }
 
+void Rigidbody::GetPose(Vector3& position, Quaternion& rotation) const {
+    if (FollowsTransform()) {
+        position = transform().position();
+        rotation = transform().rotation();
+        return;
+    }
+    const btTransform pose = BodyPose(body_->getWorldTransform());
+    position = ToGlm(pose.getOrigin());
+    rotation = ToGlm(pose.getRotation());
+}
+
 void Rigidbody::SetPosition(const Vector3& value) {
     if (inWorld_) {
         world_->Teleport(*this, value, rotation());

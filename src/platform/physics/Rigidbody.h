@@ -99,6 +99,8 @@ class Rigidbody final : public Component {
     void SetPosition(const Vector3& value);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& value);
+    // position() and rotation() from one reading of the simulated pose.
+    void GetPose(Vector3& position, Quaternion& rotation) const;
 
     // Moves the body to the target during the next physics step.
     void MovePosition(const Vector3& target);

@@ -12,15 +12,8 @@ Coroutine RoutineScheduler::Start(Component& owner, Routine routine) {
     }
     unsigned long long id = nextId_++;
     entries_.push_back({id, &owner, routine.Release()});
-    // Drive by id: the entry list may grow while the routine runs.
-    for (size_t i = entries_.size(); i-- > 0;) {
-        if (entries_[i].id == id) {
-            if (!Drive(entries_[i])) {
-                // Finished or failed before its first wait.
-            }
-            break;
-        }
-    }
+    // Runs up to its first wait (or finishes or fails before it).
+    Drive(entries_.size() - 1);
     return Coroutine{id};
 }
 
@@ -97,28 +90,46 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, RoutinePhase phase)
     }
 }
 
+namespace {
+
+Routine::Handle Innermost(Routine::Handle h) {
+    while (h.promise().child) {
+        h = h.promise().child;
+    }
+    return h;
+}
+
+// The routine of the chain from `outer` that awaits `nested`.
+Routine::Handle AwaiterOf(Routine::Handle outer, Routine::Handle nested) {
+    while (outer.promise().child != nested) {
+        outer = outer.promise().child;
+    }
+    return outer;
+}
+
+}  // namespace
+
+RoutineScheduler::Entry& RoutineScheduler::EntryOf(size_t index, unsigned long long id) {
+    // Entries are only appended while routines run (Compact runs between
+    // frames), so an entry keeps its index; the search is a safeguard.
+    if (index < entries_.size() && entries_[index].id == id) {
+        return entries_[index];
+    }
+    return *std::find_if(entries_.begin(), entries_.end(),
+                         [id](const Entry& e) { return e.id == id; });
+}
+
 // Resumes the innermost routine of an entry and runs on until a wait that is
 // not yet due or the end. Returns false when the entry has ended.
-bool RoutineScheduler::Drive(Entry& entry) {
-    unsigned long long id = entry.id;
-    Component* owner = entry.owner;
-    std::vector<Routine::Handle> chain{entry.handle};
-    while (chain.back().promise().child) {
-        chain.push_back(chain.back().promise().child);
-    }
-    auto find = [this, id]() -> Entry* {
-        for (auto& e : entries_) {
-            if (e.id == id) {
-                return &e;
-            }
-        }
-        return nullptr;
-    };
-    Routine::Handle h = chain.back();
+bool RoutineScheduler::Drive(size_t index) {
+    const unsigned long long id = entries_[index].id;
+    Component* owner = entries_[index].owner;
+    const Routine::Handle outer = entries_[index].handle;
+    Routine::Handle h = Innermost(outer);
     while (true) {
-        find()->running = true;
+        EntryOf(index, id).running = true;
         h.resume();
-        Entry* e = find();
+        Entry* e = &EntryOf(index, id);
         e->running = false;
         if (h.promise().error) {
             std::exception_ptr error = h.promise().error;
@@ -129,6 +140,7 @@ bool RoutineScheduler::Drive(Entry& entry) {
             } catch (...) {
                 onError_(*owner, "unknown error");
             }
+            e = &EntryOf(index, id);
             e->dead = true;
             e->handle.destroy();
             e->handle = nullptr;
@@ -141,14 +153,13 @@ bool RoutineScheduler::Drive(Entry& entry) {
             return false;
         }
         if (h.done()) {
-            chain.pop_back();
-            if (chain.empty()) {
+            if (h == outer) {
                 e->dead = true;
                 e->handle.destroy();
                 e->handle = nullptr;
                 return false;
             }
-            Routine::Handle parent = chain.back();
+            Routine::Handle parent = AwaiterOf(outer, h);
             parent.promise().child.destroy();
             parent.promise().child = nullptr;
             h = parent;
@@ -156,7 +167,6 @@ bool RoutineScheduler::Drive(Entry& entry) {
         }
         auto& p = h.promise();
         if (p.wait == WaitKind::Child) {
-            chain.push_back(p.child);
             h = p.child;
             continue;
         }
@@ -177,12 +187,8 @@ void RoutineScheduler::Resume(RoutinePhase phase) {
         if (e.dead || e.running || !e.handle) {
             continue;
         }
-        Routine::Handle leaf = e.handle;
-        while (leaf.promise().child) {
-            leaf = leaf.promise().child;
-        }
-        if (Ready(leaf.promise(), phase)) {
-            Drive(entries_[i]);
+        if (Ready(Innermost(e.handle).promise(), phase)) {
+            Drive(i);
         }
     }
 }

@@ -47,7 +47,8 @@ class RoutineScheduler {
         bool running = false;
     };
 
-    bool Drive(Entry& entry);
+    bool Drive(size_t index);
+    Entry& EntryOf(size_t index, unsigned long long id);
     void Arm(Routine::promise_type& p);
     bool Ready(const Routine::promise_type& p, RoutinePhase phase) const;
     void Kill(Entry& entry);
