@@ -307,6 +307,11 @@ struct PreferencesStore::Impl {
     // Values whose write failed, newest per key: readers see them, and they
     // are written again at the next flush.
     std::map<std::string, Value, std::less<>> pending;
+    // What this connection last read or wrote per key (nullopt: absent), so a
+    // key read again costs no statement; the folder lock leaves this
+    // connection the only writer. Not kept read-only, as another process may
+    // be writing then.
+    mutable std::map<std::string, std::optional<Value>, std::less<>> known;
     // Why the last write or flush failed; empty once everything is stored.
     std::string problem;
     // Between levels' checkpoints of a file store, off the frame thread.
@@ -574,10 +579,15 @@ bool PreferencesStore::Impl::Write(std::string_view key, const Value& value) {
     int rc = Upsert(key, value);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK) {
+        known.insert_or_assign(std::string(key), value);
         if (auto it = pending.find(key); it != pending.end()) {
             pending.erase(it);
         }
         return true;
+    }
+    // Kept in pending until a flush stores it; read from the file after that.
+    if (auto it = known.find(key); it != known.end()) {
+        known.erase(it);
     }
     pending.insert_or_assign(std::string(key), value);
     Failed(ErrorText(db, rc));
@@ -620,16 +630,23 @@ std::optional<Value> PreferencesStore::Impl::Read(std::string_view key) const {
     if (auto it = pending.find(key); it != pending.end()) {
         return it->second;
     }
+    if (auto it = known.find(key); it != known.end()) {
+        return it->second;
+    }
     StatementReset reset(select);
     sqlite3_bind_text(select, 1, TextData(key), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(select);
+    std::optional<Value> value;
     if (rc == SQLITE_ROW) {
-        return ReadValue(select, 0, 1);
-    }
-    if (rc != SQLITE_DONE) {
+        value = ReadValue(select, 0, 1);
+    } else if (rc != SQLITE_DONE) {
         Log::Error("Preferences: could not read \"{}\": {}", key, ErrorText(db, rc));
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (!readOnly) {
+        known.emplace(std::string(key), value);
+    }
+    return value;
 }
 
 std::string_view PrefTypeText(PrefType type) {

@@ -132,6 +132,30 @@ TEST_F(PreferencesStoreTest, AnotherTypeReadsAsDefault) {
     }
 }
 
+// A store keeps what it has read and written; a key read while absent, then
+// written, rewritten with another type, or kept after a failed write reads as
+// the file does once reopened.
+TEST_F(PreferencesStoreTest, ValuesReadAgainAgreeWithTheFile) {
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("coins", -1), -1);
+    EXPECT_EQ(store->GetString("name", "def"), "def");
+    store->SetInt("coins", 5);
+    EXPECT_EQ(store->GetInt("coins", -1), 5);
+    store->SetString("name", "Pip");
+    EXPECT_EQ(store->GetString("name", "def"), "Pip");
+    store->SetInt("name", 3);
+    EXPECT_FALSE(store->SetFloat("nan", std::nanf("")));  // the file takes no NaN
+    const auto check = [](const PreferencesStore& s, bool reopened) {
+        EXPECT_EQ(s.GetInt("coins", -1), 5);
+        EXPECT_EQ(s.GetString("name", "def"), "def");
+        EXPECT_EQ(s.GetInt("name", -1), 3);
+        EXPECT_EQ(std::isnan(s.GetFloat("nan", -1.0f)), !reopened);
+    };
+    check(*store, false);
+    store.reset();
+    check(*Open(), true);
+}
+
 TEST_F(PreferencesStoreTest, WritesStayInTheLogUntilCheckpoint) {
     auto store = Open();
     const std::string marker = "checkpoint-marker-value";
