@@ -407,7 +407,7 @@ void Autopilot::Decide(const Character& runner) {
     sweeps_.Refresh();
     // When the runner gets somewhere ahead: at its running speed, or at a
     // good part of it while it speeds up.
-    const CharacterMovement* movement = runner.GetComponent<CharacterMovement>();
+    const CharacterMovement* movement = movement_.get();
     const float speed = movement ? movement->settings.forwardSpeed * movement->BaseSpeedModifier() *
                                        std::max(movement->currentSpeedModifier, 0.5f)
                                  : 10.0f;
@@ -418,8 +418,9 @@ void Autopilot::Decide(const Character& runner) {
     if (bestLane.clear < kLookAhead) {
         float bestScore = Score(p, target_, bestLane) + 1.5f;  // hold unless clearly better
         for (float x = -kLaneLimit; x <= kLaneLimit; x += kLaneStep) {
-            // A lane that could not beat the best even if clear all the way is not probed.
-            if (Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
+            // A lane that could not beat the best even if clear all the way is not probed,
+            // nor the held one again (its score is the best's without the bonus).
+            if (x == target_ || Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
                 continue;
             }
             const Lane lane = Probe(p, x, sweeps_, speed);
