@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "characters/AIController.h"
 #include "characters/Character.h"
@@ -138,10 +139,17 @@ struct Lane {
     bool obstacle = false;  // what ends it is a moving obstacle (which may move away)
 };
 
+float Score(const Vector3& p, float x, const Lane& lane) {
+    return lane.clear * 3 - std::fabs(x - p.x) * 0.4f - std::fabs(x) * 0.1f;
+}
+
 // How far along the lane (a turn to x over kTurnLength, then straight) the
 // runner can go safely. A runner at speed clears a short gap, so only a hole
-// longer than kMaxGap ends the lane.
-Lane Probe(const Vector3& p, float x, const SweepWatch& sweeps, float speed) {
+// longer than kMaxGap ends the lane. The ground and the arms only shorten what
+// the hazards leave, so a lane that cannot score above `mustBeat` by then is
+// returned as it stands (it loses either way).
+Lane Probe(const Vector3& p, float x, const SweepWatch& sweeps, float speed,
+           float mustBeat = -std::numeric_limits<float>::infinity()) {
     // The runner turns by yawing: a wider lane change takes longer.
     const float turnLength = std::max(kTurnLength, std::fabs(x - p.x) * 1.2f);
     const Vector3 turn{x, p.y, p.z + turnLength};
@@ -153,6 +161,9 @@ Lane Probe(const Vector3& p, float x, const SweepWatch& sweeps, float speed) {
         lane.clear = turnLength + Hazard(turn, end, obstacle);
     }
     lane.obstacle = obstacle && lane.clear < kLookAhead;
+    if (Score(p, x, lane) <= mustBeat) {
+        return lane;
+    }
     float holeStart = -1;
     for (float d = kGroundStep; d < lane.clear; d += kGroundStep) {
         const float sx = math::Lerp(p.x, x, std::clamp(d / turnLength, 0.0f, 1.0f));
@@ -173,10 +184,6 @@ Lane Probe(const Vector3& p, float x, const SweepWatch& sweeps, float speed) {
         }
     }
     return lane;
-}
-
-float Score(const Vector3& p, float x, const Lane& lane) {
-    return lane.clear * 3 - std::fabs(x - p.x) * 0.4f - std::fabs(x) * 0.1f;
 }
 
 }  // namespace
@@ -423,7 +430,7 @@ void Autopilot::Decide(const Character& runner) {
             if (x == target_ || Score(p, x, Lane{kLookAhead, false}) <= bestScore) {
                 continue;
             }
-            const Lane lane = Probe(p, x, sweeps_, speed);
+            const Lane lane = Probe(p, x, sweeps_, speed, bestScore);
             const float s = Score(p, x, lane);
             if (s > bestScore) {
                 best = x;
