@@ -25,6 +25,7 @@ bool Animator::GetBool(int id) const {
 void Animator::AddState(const std::string& name) {
     if (!HasState(name)) {
         states_.push_back(name);
+        settled_ = false;
     }
 }
 
@@ -35,6 +36,7 @@ void Animator::AddTransition(const std::string& from, const std::string& to,
                                     " names an unknown state");
     }
     transitions_.push_back({from, to, StringToHash(parameter), value});
+    settled_ = false;
 }
 
 bool Animator::HasState(std::string_view name) const {
@@ -60,6 +62,7 @@ float Animator::stateTime() const {
 void Animator::Enter(const std::string& state) {
     current_ = state;
     enteredAt_ = Time::timeAsDouble();
+    settled_ = false;
     // Copy: a callback may add callbacks or play another state.
     std::vector<StateCallback> calls;
     auto [begin, end] = callbacks_.equal_range(state);
@@ -78,6 +81,9 @@ void Animator::Update() {
         }
         return;
     }
+    if (settled_) {
+        return;
+    }
     for (const Transition& t : transitions_) {
         if ((t.from.empty() || t.from == current_) && t.to != current_ &&
             GetBool(t.parameter) == t.value) {
@@ -85,6 +91,7 @@ void Animator::Update() {
             return;
         }
     }
+    settled_ = true;
 }
 
 }  // namespace kivo

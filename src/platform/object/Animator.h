@@ -23,7 +23,11 @@ class Animator : public Component {
     static int StringToHash(std::string_view name);
 
     void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
-    void SetBool(int id, bool value) { parameters_[id] = value; }
+    void SetBool(int id, bool value) {
+        bool& held = parameters_[id];
+        settled_ = settled_ && held == value;
+        held = value;
+    }
     // False for a parameter never set.
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
     bool GetBool(int id) const;
@@ -61,6 +65,9 @@ class Animator : public Component {
     std::multimap<std::string, StateCallback, std::less<>> callbacks_;
     std::string current_;
     double enteredAt_ = 0;
+    // An update found no transition to take, and nothing it reads (the state,
+    // the parameters, the transitions) has changed since.
+    bool settled_ = false;
 };
 
 }  // namespace kivo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/loop/Engine.h"
 
 namespace kivo {
@@ -53,6 +55,41 @@ TEST_F(AnimatorTest, ADisabledControllerHoldsItsState) {
     animator.SetEnabled(true);
     engine.RunFrames(1);
     EXPECT_EQ(animator.currentState(), "Win");
+}
+
+// Updates that find no transition leave the controller settled; whatever a
+// transition reads changing afterwards (a parameter, the state, the
+// transitions) is still seen at the next update.
+TEST_F(AnimatorTest, ASettledControllerSeesEveryChange) {
+    struct Case {
+        const char* name;
+        bool startFallen;
+        std::function<void(Animator&)> change;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"parameter", false, [](Animator& a) { a.SetBool("win", true); }, "Win"},
+        {"same value", false, [](Animator& a) { a.SetBool("win", false); }, "Idle"},
+        {"transition added", false,
+         [](Animator& a) { a.AddTransition("Idle", "Win", "unset", false); }, "Win"},
+        {"state played", true, [](Animator& a) { a.Play("Idle"); }, "Fall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine local;
+        Animator& a = local.scene().CreateGameObject("Model").AddComponent<Animator>();
+        for (const char* state : {"Idle", "Win", "Fall"}) {
+            a.AddState(state);
+        }
+        a.AddTransition("Idle", "Win", "win", true);
+        a.AddTransition("", "Fall", "fall", true);
+        a.SetBool("fall", c.startFallen);
+        local.RunFrames(3);
+        ASSERT_EQ(a.currentState(), c.startFallen ? "Fall" : "Idle");
+        c.change(a);
+        local.RunFrames(1);
+        EXPECT_EQ(a.currentState(), c.after);
+    }
 }
 
 TEST_F(AnimatorTest, PlayEntersAStateAtOnce) {
