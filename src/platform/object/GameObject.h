@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,14 +17,44 @@ namespace kivo {
 
 class Scene;
 
-// `component` as a T, or null. A final T is told by its exact type, which is
-// much cheaper than a dynamic_cast that fails.
+namespace detail {
+
+// Where T sits in a component of each dynamic type met: learned from one
+// dynamic_cast per type and kept in a small cache of the types last met
+// (a slot a type shares with another is learned again).
+template <typename T>
+T* CachedCast(Component* component) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*component);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    char* at = reinterpret_cast<char*>(component);
+    if (slot.type != type) {
+        T* t = dynamic_cast<T*>(component);
+        slot.type = type;
+        slot.is = t != nullptr;
+        slot.offset = t ? reinterpret_cast<char*>(t) - at : 0;
+        return t;
+    }
+    return slot.is ? reinterpret_cast<T*>(at + slot.offset) : nullptr;
+}
+
+}  // namespace detail
+
+// `component` as a T, or null. A final T is told by its exact type, a base by
+// the dynamic type's cached answer: both much cheaper than a dynamic_cast
+// that fails. Every component type lives in this one program, so each type
+// has one type_info and equal types have equal addresses (no name compare).
 template <typename T>
 T* ComponentAs(Component* component) {
     if constexpr (std::is_final_v<T>) {
-        return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        return &typeid(*component) == &typeid(T) ? static_cast<T*>(component) : nullptr;
     } else {
-        return dynamic_cast<T*>(component);
+        return detail::CachedCast<T>(component);
     }
 }
 

@@ -285,7 +285,7 @@ void PhysicsWorld::BodyRegistry::CollectClaimed(GameObject& o, const Rigidbody& 
         }
     }
     for (const auto& component : o.components()) {
-        auto* c = dynamic_cast<Collider*>(component.get());
+        auto* c = ComponentAs<Collider>(component.get());
         if (c && c->world_ == &world_ && c->body_ != &b) {
             out.push_back(c);
         }
