@@ -64,7 +64,8 @@ struct CourseBenchScene {
 // the generator's building in the frames after (with the placing of the
 // copies' static colliders, which a step would do), and the old course's
 // destruction at the end of the first frame (clocked from the frame's render
-// call, which a headless engine leaves empty, to its end). `frames_us` is the
+// call, which a headless engine leaves empty, to its end) and the giving back
+// of its memory as the next frame starts. `frames_us` is the
 // whole: that and the rest of the frames (the fixed steps with the moving
 // obstacles, the new pieces' Start, other hooks).
 void BM_GenerateLevel25(benchmark::State& state) {
@@ -82,8 +83,14 @@ void BM_GenerateLevel25(benchmark::State& state) {
         bench.generator->PlaceStatics();
         const double generated = ThreadCpuSeconds();
         bench.engine.Frame(Time::fixedDeltaTime());
-        const double destroyed = ThreadCpuSeconds() - frameEnd;
-        bench.FinishCourse();
+        double destroyed = ThreadCpuSeconds() - frameEnd;
+        while (bench.generator->blocksWaiting() > 0) {
+            // The old course's memory, which the frame would give back first.
+            const double freeing = ThreadCpuSeconds();
+            bench.engine.scene().FreeDestroyed();
+            destroyed += ThreadCpuSeconds() - freeing;
+            bench.engine.Frame(Time::fixedDeltaTime());
+        }
         const double end = ThreadCpuSeconds();
         const double own = (generated - start) + bench.generator->buildSeconds + destroyed;
         state.SetIterationTime(own);

@@ -144,6 +144,7 @@ void Engine::Frame(float dt) {
         profileCpuMark_ = ThreadCpuSeconds();
     }
     Stopwatch watch{profiling_, *scene_, profileCpuMark_.value_or(0)};
+    scene_->FreeDestroyed();
     const auto physicsStart = Clock::now();
     const double fixed = Time::fixedDeltaTime_;
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {

@@ -295,11 +295,16 @@ void Scene::DestroyNow(GameObject& object) {
         o->liveness_->alive = false;
         o->transform_.children_.clear();
         o->transform_.parent_ = nullptr;
-        objects_[o->index_].reset();
+        destroyed_.push_back(std::move(objects_[o->index_]));
     }
     subtree.clear();
     subtreeScratch_ = std::move(subtree);
     needsCompaction_ = true;
+}
+
+void Scene::FreeDestroyed() {
+    std::vector<std::unique_ptr<GameObject>> gone;
+    gone.swap(destroyed_);
 }
 
 void Scene::ProcessDestroys() {
@@ -340,6 +345,7 @@ void Scene::Unload() {
             DestroyNow(*root);
         }
     }
+    FreeDestroyed();
     Compact();
 }
 

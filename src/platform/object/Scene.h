@@ -129,6 +129,10 @@ class Scene {
     void RunLateUpdate();
     void ResumeRoutines(RoutinePhase phase) { routines_.Resume(phase); }
     void ProcessDestroys();
+    // Gives back the memory of the objects destroyed so far. The engine calls
+    // it as a frame starts: the frame that destroyed a whole course does not
+    // also pay for its memory, and the next one's new objects reuse it.
+    void FreeDestroyed();
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
     // Destroys every object not kept across loads, at once.
@@ -212,6 +216,10 @@ class Scene {
         double at;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
+    // Destroyed objects whose memory goes back at the start of the next frame
+    // (FreeDestroyed): dead and out of every list already, their components
+    // out of the systems.
+    std::vector<std::unique_ptr<GameObject>> destroyed_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
     int constructionDepth_ = 0;

@@ -73,9 +73,24 @@ bool PhysicsWorld::BodyRegistry::RemoveCollider(Collider& c) {
     if (c.waiting_) {
         StopWaiting(c);
     }
-    Detach(c);
+    Rigidbody* body = c.body_;
+    if (body && body->inWorld_ && !c.isTrigger_ && body->gameObject().pendingDestroy()) {
+        // The body goes in the same destroy: it is not reshaped on the way.
+        Detach(c, false);
+        LeaveShapeless(*body);
+    } else {
+        Detach(c);
+    }
     c.world_ = nullptr;
     return true;
+}
+
+void PhysicsWorld::BodyRegistry::LeaveShapeless(Rigidbody& b) {
+    b.body_->setCollisionShape(&bullet_.empty);
+    b.shapeColliders_.clear();
+    if (std::find(shapeless_.begin(), shapeless_.end(), &b) == shapeless_.end()) {
+        shapeless_.push_back(&b);
+    }
 }
 
 void PhysicsWorld::BodyRegistry::ColliderChanged(Collider& c) {
@@ -146,6 +161,13 @@ void PhysicsWorld::BodyRegistry::StopWaiting(Collider& c) {
 }
 
 void PhysicsWorld::BodyRegistry::PlaceWaiting() {
+    if (!shapeless_.empty()) {
+        std::vector<Rigidbody*> reshaping;
+        reshaping.swap(shapeless_);
+        for (Rigidbody* b : reshaping) {
+            RebuildShape(*b);
+        }
+    }
     if (waiting_.empty()) {
         return;
     }
@@ -305,6 +327,7 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     joints_.ForgetBody(b);
     b.world_ = nullptr;
     std::erase(bodies_, &b);
+    std::erase(shapeless_, &b);
     // Its colliders go to the next body up, or become static; its shape goes
     // with them, not rebuilt as each leaves.
     std::vector<Collider*> colliders;
@@ -620,6 +643,7 @@ void PhysicsWorld::BodyRegistry::ReleaseAll() {
     }
     waiting_.clear();
     waitingCount_ = 0;
+    shapeless_.clear();
 }
 
 }  // namespace kivo

@@ -66,6 +66,10 @@ class PhysicsWorld::BodyRegistry {
     // caller sees to the shape).
     void Detach(Collider& c, bool rebuild = true);
     void MakeStatic(Collider& c);
+    // A body losing a collider as both are destroyed keeps no shape until it
+    // leaves; if it stays (a hook took it out of the destroyed hierarchy), its
+    // shape is built again before the world is next read.
+    void LeaveShapeless(Rigidbody& b);
     void Wait(Collider& c);
     void StopWaiting(Collider& c);
     // `rebuild`: the body's shape is built again at once (else its caller does).
@@ -89,6 +93,7 @@ class PhysicsWorld::BodyRegistry {
     size_t waitingCount_ = 0;             // the non-null entries of waiting_
     std::vector<Rigidbody*> bodies_;      // enabled bodies
     std::vector<Rigidbody*> liveBodies_;  // bodies in the simulation, parents first
+    std::vector<Rigidbody*> shapeless_;   // bodies whose shape waits to be built again
 };
 
 }  // namespace kivo

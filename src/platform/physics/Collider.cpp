@@ -60,4 +60,10 @@ void Collider::OnDisable() {
     }
 }
 
+void Collider::OnDestroy() {
+    if (world_) {
+        world_->RemoveCollider(*this);
+    }
+}
+
 }  // namespace kivo

@@ -48,6 +48,8 @@ class Collider : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    // Out of the world when destroyed, though its memory goes later.
+    void OnDestroy() override;
 
   protected:
     // The shape at the given world scale, in the collider's own frame.

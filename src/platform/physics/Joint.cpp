@@ -26,6 +26,12 @@ void Joint::OnDisable() {
     }
 }
 
+void Joint::OnDestroy() {
+    if (world_) {
+        world_->RemoveJoint(*this);
+    }
+}
+
 void Joint::SetConnectedBody(Rigidbody* body) {
     connectedBody_ = body;
     hasConnectedBody_ = body != nullptr;

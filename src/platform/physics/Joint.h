@@ -44,6 +44,8 @@ class Joint : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    // Out of the world when destroyed, though its memory goes later.
+    void OnDestroy() override;
 
   protected:
     // The constraint between `a` and `b` with frames in each body's space;

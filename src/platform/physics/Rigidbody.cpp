@@ -28,6 +28,12 @@ void Rigidbody::OnDisable() {
     }
 }
 
+void Rigidbody::OnDestroy() {
+    if (world_) {
+        world_->RemoveBody(*this);
+    }
+}
+
 void Rigidbody::SetMass(float value) {
     mass_ = std::max(value, 1e-7f);
     if (inWorld_ && !isKinematic_) {

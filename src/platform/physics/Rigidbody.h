@@ -132,6 +132,8 @@ class Rigidbody final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+    // Out of the world when destroyed, though its memory goes later.
+    void OnDestroy() override;
 
   private:
     friend class PhysicsWorld;

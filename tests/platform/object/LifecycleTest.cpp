@@ -139,6 +139,36 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndWeakReferencesEmpty) {
     EXPECT_NE(IndexOf("k.OnDestroy"), SIZE_MAX);
 }
 
+int gFreed = 0;
+struct Freed : Component {
+    ~Freed() override { ++gFreed; }
+};
+
+// A destroyed object is dead at the end of its frame; its memory goes back as
+// the next frame starts (a whole course's would weigh on the frame that
+// destroys it), or at once when the scene unloads.
+TEST_F(LifecycleTest, DestroyedObjectsAreFreedAsTheNextFrameStarts) {
+    gFreed = 0;
+    GameObject& course = scene.CreateGameObject("course");
+    for (int i = 0; i < 500; ++i) {
+        course.CreateChild("piece").AddComponent<Freed>();
+    }
+    engine.RunFrames(1);
+    scene.Destroy(&course);
+    engine.RunFrames(1);
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_EQ(gFreed, 0);
+    engine.RunFrames(1);
+    EXPECT_EQ(gFreed, 500);
+
+    GameObject& late = scene.CreateGameObject("late");
+    late.AddComponent<Freed>();
+    scene.Destroy(&late);
+    engine.RunFrames(1);
+    scene.Unload();
+    EXPECT_EQ(gFreed, 501);
+}
+
 struct SelfDestroyer : Recorder {
     SelfDestroyer() : Recorder("d") {}
     void Awake() override {
@@ -183,6 +213,38 @@ TEST_F(LifecycleTest, LookupsFindInterfacesChildrenAndParents) {
     EXPECT_NE(child.GetComponentInParent<Counter>(), nullptr);
     EXPECT_EQ(root.transform().Find("child"), &child.transform());
     EXPECT_EQ(scene.FindObjectOfType<INamed>()->Name(), "named");
+}
+
+struct Titled : Counter, INamed {
+    std::string Name() const override { return "titled"; }
+};
+
+// The interface sits at a different place in each type; lookups of it over
+// mixed objects, asked again and again, find each one's own.
+TEST_F(LifecycleTest, InterfaceLookupsOverMixedTypesFindEachOnesOwn) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& o = scene.CreateGameObject("o");
+        if (i % 3 == 0) {
+            o.AddComponent<Named>();
+        } else if (i % 3 == 1) {
+            o.AddComponent<Titled>();
+        } else {
+            o.AddComponent<Counter>();
+        }
+        objects.push_back(&o);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            INamed* named = objects[i]->GetComponent<INamed>();
+            if (i % 3 == 2) {
+                EXPECT_EQ(named, nullptr);
+                continue;
+            }
+            ASSERT_NE(named, nullptr);
+            EXPECT_EQ(named->Name(), i % 3 == 0 ? "named" : "titled");
+        }
+    }
 }
 
 TEST_F(LifecycleTest, ExceptionInOneComponentDoesNotStopOthers) {

@@ -92,6 +92,65 @@ TEST_F(ColliderTest, TurningATriggerIntoASolidMakesItBlock) {
     EXPECT_NEAR(body.transform().position().y, 1, 0.03f);
 }
 
+// Destroyed objects' memory is given back over the frames after, but their
+// colliders and bodies leave the physics in the frame they are destroyed: a
+// runner on a destroyed floor or a destroyed moving platform falls, rays pass
+// where they were.
+TEST_F(ColliderTest, ADestroyedFloorOrPlatformLeavesThePhysicsInItsFrame) {
+    BoxCollider& floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+    GameObject& platform = scene.CreateGameObject("Platform");
+    platform.transform().SetPosition(Vector3(20, -0.5f, 0));
+    platform.AddComponent<Rigidbody>().SetIsKinematic(true);
+    platform.AddComponent<BoxCollider>().SetSize(Vector3(10, 1, 10));
+    Rigidbody& onFloor = Capsule("OnFloor", Vector3(0, 2, 0));
+    Rigidbody& onPlatform = Capsule("OnPlatform", Vector3(20, 2, 0));
+    RunSeconds(1);
+    ASSERT_NEAR(onFloor.transform().position().y, 1, 0.05f);
+    ASSERT_NEAR(onPlatform.transform().position().y, 1, 0.05f);
+    const int statics = world.staticColliderCount();
+
+    scene.Destroy(&floor.gameObject());
+    scene.Destroy(&platform);
+    engine.RunFrames(1);
+    EXPECT_EQ(world.staticColliderCount(), statics - 1);
+    for (float x : {5.0f, 25.0f}) {
+        RaycastHit hit;
+        EXPECT_FALSE(world.Raycast(Ray(Vector3(x - 1, 5, 4), Vector3(0, -1, 0)), 10,
+                                   Physics::kAllLayers, &hit, QueryTriggerInteraction::Collide))
+            << "x " << x;
+    }
+    RunSeconds(1);
+    EXPECT_LT(onFloor.transform().position().y, -1);
+    EXPECT_LT(onPlatform.transform().position().y, -1);
+}
+
+// A body waiting to be destroyed at the frame's end that loses one of its
+// colliders before then still has the others where rays and steps meet them.
+TEST_F(ColliderTest, ABodyDueToGoKeepsItsOtherCollidersUntilItGoes) {
+    GameObject& crate = scene.CreateGameObject("Crate");
+    crate.AddComponent<Rigidbody>().SetIsKinematic(true);
+    BoxCollider* parts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& part = crate.CreateChild(i == 0 ? "A" : "B");
+        part.transform().SetLocalPosition(Vector3(i == 0 ? -2.0f : 2.0f, 0, 0));
+        parts[i] = &part.AddComponent<BoxCollider>();
+    }
+    engine.RunFrames(1);
+
+    scene.Destroy(&crate);
+    parts[0]->SetEnabled(false);
+    RaycastHit hit;
+    const Vector3 down(0, -1, 0);
+    EXPECT_FALSE(world.Raycast(Ray(Vector3(-2, 5, 0), down), 10, Physics::kAllLayers, &hit,
+                               QueryTriggerInteraction::Collide));
+    ASSERT_TRUE(world.Raycast(Ray(Vector3(2, 5, 0), down), 10, Physics::kAllLayers, &hit,
+                              QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.gameObject()->name, "B");
+    engine.RunFrames(1);
+    EXPECT_FALSE(world.Raycast(Ray(Vector3(2, 5, 0), down), 10, Physics::kAllLayers, &hit,
+                               QueryTriggerInteraction::Collide));
+}
+
 TEST(DebugDrawTest, LinesLastTheirDurationAndOneFrameLinesGoAtOnce) {
     Engine engine;
     Debug::Clear();
