@@ -96,7 +96,9 @@ GameObject& Part(GameObject& parent, const char* name, const MeshDesc& shape,
                  const Vector3& euler = {0, 0, 0}) {
     GameObject& part = parent.CreateChild(name);
     part.transform().SetLocalPosition(position);
-    part.transform().SetLocalEulerAngles(euler);
+    if (euler != Vector3(0, 0, 0)) {
+        part.transform().SetLocalEulerAngles(euler);
+    }
     part.AddComponent<MeshRenderer>(shape, material);
     return part;
 }

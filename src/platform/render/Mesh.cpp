@@ -1,10 +1,11 @@
 #include "platform/render/Mesh.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/loop/Application.h"
 
@@ -362,8 +363,27 @@ namespace {
 
 using SharedKey = std::tuple<int, float, float, float, float, int>;
 
-std::map<SharedKey, std::shared_ptr<const Mesh>>& SharedMeshes() {
-    static std::map<SharedKey, std::shared_ptr<const Mesh>> cache;
+// The key's bits mixed (every course piece looks its shape up here).
+struct SharedKeyHash {
+    size_t operator()(const SharedKey& k) const {
+        uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&h](uint32_t v) {
+            h ^= v;
+            h *= 0x100000001b3ull;
+        };
+        mix(static_cast<uint32_t>(std::get<0>(k)));
+        mix(std::bit_cast<uint32_t>(std::get<1>(k) + 0.0f));  // -0 as 0
+        mix(std::bit_cast<uint32_t>(std::get<2>(k) + 0.0f));
+        mix(std::bit_cast<uint32_t>(std::get<3>(k) + 0.0f));
+        mix(std::bit_cast<uint32_t>(std::get<4>(k) + 0.0f));
+        mix(static_cast<uint32_t>(std::get<5>(k)));
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+using SharedCache = std::unordered_map<SharedKey, std::shared_ptr<const Mesh>, SharedKeyHash>;
+
+SharedCache& SharedMeshes() {
+    static SharedCache cache;
     // Short of memory, the shapes nothing draws any more go.
     static const Application::ListenerId trim = Application::AddLowMemoryListener(DropUnused);
     (void)trim;
