@@ -20,8 +20,34 @@ void Transform::MarkDirty() {
     dirty_ = true;
     ++poseStamp_;
     for (Transform* c : children_) {
-        c->MarkDirty();
+        if (c->pinned_ && !c->dirty_) {
+            c->localStale_ = true;  // it stays, and so does everything below it
+        } else {
+            c->MarkDirty();
+        }
     }
+}
+
+void Transform::RecomputeLocal() const {
+    localStale_ = false;
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
+    localScale_ = Vector3(ps.x != 0 ? worldScale_.x / ps.x : worldScale_.x,
+                          ps.y != 0 ? worldScale_.y / ps.y : worldScale_.y,
+                          ps.z != 0 ? worldScale_.z / ps.z : worldScale_.z);
+    localRotation_ = LocalRotationFor(worldRotation_);
+    localPosition_ = LocalPositionFor(worldPosition_);
+}
+
+void Transform::SetPinned(bool value) {
+    if (value == pinned_) {
+        return;
+    }
+    if (value) {
+        Recompute();  // the pose it keeps
+    } else {
+        FreshLocal();  // the world pose it was kept at stays as it is
+    }
+    pinned_ = value;
 }
 
 void Transform::RecomputeWorld() const {
@@ -60,16 +86,19 @@ const Matrix4& Transform::worldToLocalMatrix() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    FreshLocal();
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
+    FreshLocal();
     localRotation_ = glm::normalize(q);
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    FreshLocal();
     localScale_ = s;
     MarkDirty();
 }
@@ -83,16 +112,19 @@ Quaternion Transform::LocalRotationFor(const Quaternion& q) const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
+    FreshLocal();
     localPosition_ = LocalPositionFor(p);
     MarkDirty();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
+    FreshLocal();
     localRotation_ = LocalRotationFor(q);
     MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    FreshLocal();
     localPosition_ = LocalPositionFor(p);
     localRotation_ = LocalRotationFor(q);
     MarkDirty();
@@ -125,6 +157,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) {
         return;
     }
+    FreshLocal();
     // The world pose is read only when it is kept.
     Vector3 p{0};
     Quaternion r{1, 0, 0, 0};

@@ -12,6 +12,8 @@ class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent.
 // World values are derived and cached until the transform or a parent changes.
+// A pinned transform keeps its world pose when a parent moves (its local pose
+// follows, worked out when it is next read or set); its own setters still move it.
 class Transform {
   public:
     explicit Transform(GameObject& owner) : gameObject_(owner) {}
@@ -37,13 +39,22 @@ class Transform {
     void SetSiblingIndex(int index);
 
     // Local pose.
-    const Vector3& localPosition() const { return localPosition_; }
-    const Quaternion& localRotation() const { return localRotation_; }
-    const Vector3& localScale() const { return localScale_; }
+    const Vector3& localPosition() const {
+        FreshLocal();
+        return localPosition_;
+    }
+    const Quaternion& localRotation() const {
+        FreshLocal();
+        return localRotation_;
+    }
+    const Vector3& localScale() const {
+        FreshLocal();
+        return localScale_;
+    }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
-    Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    Vector3 localEulerAngles() const { return math::EulerAngles(localRotation()); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(math::Euler(e)); }
 
     // World pose.
@@ -88,14 +99,24 @@ class Transform {
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
     // Rotates by Euler angles (degrees) about the local axes.
     void Rotate(const Vector3& eulerDegrees) {
-        SetLocalRotation(localRotation_ * math::Euler(eulerDegrees));
+        SetLocalRotation(localRotation() * math::Euler(eulerDegrees));
     }
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::kUp);
+
+    // Held where it is in the world while a parent moves (a frozen body).
+    bool pinned() const { return pinned_; }
+    void SetPinned(bool value);
 
   private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
+    void FreshLocal() const {
+        if (localStale_) {
+            RecomputeLocal();
+        }
+    }
+    void RecomputeLocal() const;
     void Recompute() const {
         if (dirty_) {
             RecomputeWorld();
@@ -110,15 +131,19 @@ class Transform {
     GameObject& gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    Vector3 localPosition_{0, 0, 0};
-    Quaternion localRotation_{1, 0, 0, 0};
-    Vector3 localScale_{1, 1, 1};
+    mutable Vector3 localPosition_{0, 0, 0};
+    mutable Quaternion localRotation_{1, 0, 0, 0};
+    mutable Vector3 localScale_{1, 1, 1};
 
     // The world values are stale. A clean transform has a clean parent, so a
     // dirty one has dirty descendants all the way down.
     mutable bool dirty_ = true;
     mutable bool inverseStale_ = true;  // worldInverse_ lags world_
-    uint64_t poseStamp_ = 0;            // counts the turns from clean to dirty
+    // A pinned transform is clean while its parent moves: then its local pose
+    // lags its world pose instead.
+    bool pinned_ = false;
+    mutable bool localStale_ = false;
+    uint64_t poseStamp_ = 0;  // counts the turns from clean to dirty
     // The pose before the matrices: a pose read touches the flags and it alone.
     mutable Vector3 worldPosition_{0, 0, 0};
     mutable Quaternion worldRotation_{1, 0, 0, 0};

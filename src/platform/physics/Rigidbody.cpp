@@ -19,10 +19,12 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    transform().SetPinned(frozen_);
     scene().GetSystem<PhysicsWorld>().AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
+    transform().SetPinned(false);
     if (world_) {
         world_->RemoveBody(*this);
     }
@@ -43,7 +45,7 @@ void Rigidbody::SetMass(float value) {
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
-    frozen_ = false;
+    SetFrozen(false);
     if (isKinematic_ == value) {
         return;
     }
@@ -317,8 +319,17 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::Freeze() {
     SetIsKinematic(true);
-    frozen_ = true;
+    SetFrozen(true);
     Sleep();
+}
+
+// A frozen body lies where it froze: its transform is pinned, so a parent the
+// step moves on (the runner it fell from) leaves it there at no cost.
+void Rigidbody::SetFrozen(bool value) {
+    if (frozen_ != value) {
+        frozen_ = value;
+        transform().SetPinned(value && inWorld_);
+    }
 }
 
 }  // namespace kivo

@@ -126,7 +126,8 @@ class Rigidbody final : public Component {
     // It wakes as a simulated body again, awake, with every frozen body jointed
     // to it, when something reaches it moving (a body moved by code, a body
     // pushing into it, a frozen body under it thawing). Setting isKinematic
-    // ends the freeze.
+    // ends the freeze. While frozen its transform is pinned: a parent moving
+    // on leaves it where it lies.
     void Freeze();
     bool isFrozen() const { return frozen_; }
 
@@ -137,6 +138,8 @@ class Rigidbody final : public Component {
 
   private:
     friend class PhysicsWorld;
+
+    void SetFrozen(bool value);
 
     // The pose is read from the transform: not simulated, or moved by code since the last sync.
     bool FollowsTransform() const;
