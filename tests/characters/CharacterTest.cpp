@@ -446,6 +446,48 @@ TEST_F(FrozenRagdollTest, ASweeperShovesAFrozenRagdollWhichSettlesAgain) {
     }
 }
 
+// A finished runner knocked over runs on away from its frozen ragdoll: what
+// reaches the ragdoll still shoves it where it lies, and a respawn brings it
+// back with the runner.
+TEST_F(FrozenRagdollTest, ARagdollLeftBehindIsShovedWhereItLiesAndComesBackOnRespawn) {
+    LaunchOnTable();
+    Character& a = Bot({-3, 0, 10});
+    Character& b = Bot({3, 0, 10}, CharacterType::Milk);
+    Character& c = Bot({0, 0, 4}, CharacterType::Banana);
+    Steps(5);
+    manager().SetGameState(GameState::Finished);
+    a.OnCollisionEnter(Contact(b));
+    c.OnCollisionEnter(Contact(b));
+    Seconds(6);
+    for (Character* bot : {&a, &c}) {
+        for (Rigidbody* body : BodiesOf(*bot)) {
+            ASSERT_TRUE(body->isFrozen()) << body->gameObject().name;
+        }
+    }
+    const Vector3 lyingA = a.hipsRigidBody->position();
+    const Vector3 lyingC = c.hipsRigidBody->position();
+    for (int step = 0; step < 100; ++step) {
+        BodyOf(a).SetVelocity({0, 0, 4});
+        BodyOf(c).SetVelocity({0, 0, 4});
+        Steps(1);
+    }
+    ASSERT_GT(a.transform().position().z - lyingA.z, 5) << "the runner runs on";
+    EXPECT_EQ(a.hipsRigidBody->position(), lyingA);
+    EXPECT_EQ(a.hipsRigidBody->transform().position(), lyingA);
+    Sweep(lyingA, 1);
+    EXPECT_GT(a.hipsRigidBody->position().x, lyingA.x + 1) << "shoved where it lay";
+    EXPECT_EQ(c.hipsRigidBody->position(), lyingC) << "out of the sweep";
+    c.GetRespawnable()->SetRespawnEnabled(true);
+    c.GetRespawnable()->Respawn(Vector3(2, 3, 30));
+    EXPECT_FALSE(RagdollOn(c));
+    EXPECT_EQ(c.hipsRigidBody->position(), Vector3(2, 3, 30));
+    for (Rigidbody* body : BodiesOf(c)) {
+        EXPECT_FALSE(body->isFrozen()) << body->gameObject().name;
+        EXPECT_LT(glm::length(body->position() - Vector3(2, 3, 30)), 1.5f)
+            << body->gameObject().name;
+    }
+}
+
 TEST_F(CharacterTest, EnteringADeathBoxDiesOnceForEachHandlerWithItsType) {
     LaunchOnTable();
     auto& box = StaticBox("Pool", {10, 0.5f, 10}, {4, 1, 4}, 0, true);

@@ -215,6 +215,44 @@ TEST_F(SleepTest, ABodyTheStepLeavesStillIsNotCarriedByAMovingParent) {
     EXPECT_NEAR(frozen.transform().position().z, postAt.z + 5, 1e-4f) << "moved by code";
 }
 
+// A frozen body lies where it froze, to the bit, whatever its parent does, and
+// what hangs under it stays with it; once thawed it follows its parent again.
+TEST_F(SleepTest, AFrozenBodyLiesWhereItFrozeWhileItsParentMoves) {
+    Table();
+    Rigidbody& carrier = Capsule("Carrier", Vector3(0, 1, 0));
+    carrier.SetUseGravity(false);
+    GameObject& post = carrier.gameObject().CreateChild("Post");
+    post.transform().SetPosition(Vector3(-3, 0.6f, 0));
+    Rigidbody& frozen = post.AddComponent<Rigidbody>();
+    post.AddComponent<BoxCollider>();
+    Transform& tip = post.CreateChild("Tip").transform();
+    tip.SetLocalPosition(Vector3(0, 1, 0));
+    RunSeconds(2);
+    frozen.Freeze();
+    const Vector3 postAt = post.transform().position();
+    const Quaternion postTurn = post.transform().rotation();
+    const uint64_t stamp = post.transform().poseStamp();
+    const Vector3 tipAt = tip.position();
+    carrier.SetVelocity(Vector3(0, 0, 2));
+    RunSeconds(1);
+    carrier.transform().Translate(Vector3(0, 0, 5));
+    RunSeconds(0.1f);
+    EXPECT_GT(carrier.transform().position().z, 6.5f);
+    EXPECT_EQ(post.transform().position(), postAt);
+    EXPECT_EQ(post.transform().rotation(), postTurn);
+    EXPECT_EQ(post.transform().poseStamp(), stamp) << "nothing to put back";
+    EXPECT_EQ(tip.position(), tipAt);
+    EXPECT_TRUE(frozen.isFrozen());
+    EXPECT_NEAR(glm::length(post.transform().localPosition() -
+                            carrier.transform().InverseTransformPoint(postAt)),
+                0, 1e-4f)
+        << "its local pose follows";
+    frozen.SetIsKinematic(true);
+    EXPECT_EQ(post.transform().position(), postAt) << "thawed where it lay";
+    carrier.transform().Translate(Vector3(0, 0, 1));
+    EXPECT_NEAR(post.transform().position().z, postAt.z + 1, 1e-4f) << "carried again";
+}
+
 // A jewel: a still kinematic body with a volume on a child object.
 TEST_F(SleepTest, TheVolumeOfASleepingKinematicBodySeesVisitorsAndMovesWithItWhenWoken) {
     Table();
