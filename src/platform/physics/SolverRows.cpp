@@ -65,29 +65,40 @@ static_assert(sizeof(btScalar) == sizeof(float), "the rows are written for singl
     return delta;
 }
 
+// A row's impulse (or push impulse) `applied` moved by its change, within the
+// row's limits, and applied to the bodies' velocities (or push and turn).
 template <bool kUpperLimit>
-[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
-                                                const btSolverConstraint& c) {
+[[gnu::always_inline]] inline btScalar Resolve(btSolverBody& a, btSolverBody& b,
+                                               const btSolverConstraint& c, btScalar rhs,
+                                               btScalar& applied, btVector3& linearA,
+                                               btVector3& angularA, btVector3& linearB,
+                                               btVector3& angularB) {
     const Lanes normal1 = Load(c.m_contactNormal1);
     const Lanes normal2 = Load(c.m_contactNormal2);
     btScalar delta =
-        RowDelta(c.m_rhs, c.m_appliedImpulse, c, normal1, normal2,
-                 a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(),
-                 b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity());
-    const btScalar sum = c.m_appliedImpulse + delta;
+        RowDelta(rhs, applied, c, normal1, normal2, linearA, angularA, linearB, angularB);
+    const btScalar sum = applied + delta;
     if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
+        delta = c.m_lowerLimit - applied;
+        applied = c.m_lowerLimit;
     } else if (kUpperLimit && sum > c.m_upperLimit) {
-        delta = c.m_upperLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_upperLimit;
+        delta = c.m_upperLimit - applied;
+        applied = c.m_upperLimit;
     } else {
-        c.m_appliedImpulse = sum;
+        applied = sum;
     }
-    Apply(a, a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(), normal1,
-          c.m_angularComponentA, delta);
-    Apply(b, b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity(), normal2,
-          c.m_angularComponentB, delta);
+    Apply(a, linearA, angularA, normal1, c.m_angularComponentA, delta);
+    Apply(b, linearB, angularB, normal2, c.m_angularComponentB, delta);
+    return delta;
+}
+
+template <bool kUpperLimit>
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& c) {
+    const btScalar delta = Resolve<kUpperLimit>(
+        a, b, c, c.m_rhs, c.m_appliedImpulse, a.internalGetDeltaLinearVelocity(),
+        a.internalGetDeltaAngularVelocity(), b.internalGetDeltaLinearVelocity(),
+        b.internalGetDeltaAngularVelocity());
     return delta * (1. / c.m_jacDiagABInv);
 }
 
@@ -104,22 +115,9 @@ template <bool kUpperLimit>
                                                     const btSolverConstraint& c) {
     btScalar delta = 0;
     if (c.m_rhsPenetration) {
-        const Lanes normal1 = Load(c.m_contactNormal1);
-        const Lanes normal2 = Load(c.m_contactNormal2);
-        delta = RowDelta(c.m_rhsPenetration, c.m_appliedPushImpulse, c, normal1, normal2,
-                         a.internalGetPushVelocity(), a.internalGetTurnVelocity(),
-                         b.internalGetPushVelocity(), b.internalGetTurnVelocity());
-        const btScalar sum = c.m_appliedPushImpulse + delta;
-        if (sum < c.m_lowerLimit) {
-            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
-            c.m_appliedPushImpulse = c.m_lowerLimit;
-        } else {
-            c.m_appliedPushImpulse = sum;
-        }
-        Apply(a, a.internalGetPushVelocity(), a.internalGetTurnVelocity(), normal1,
-              c.m_angularComponentA, delta);
-        Apply(b, b.internalGetPushVelocity(), b.internalGetTurnVelocity(), normal2,
-              c.m_angularComponentB, delta);
+        delta = Resolve<false>(a, b, c, c.m_rhsPenetration, c.m_appliedPushImpulse,
+                               a.internalGetPushVelocity(), a.internalGetTurnVelocity(),
+                               b.internalGetPushVelocity(), b.internalGetTurnVelocity());
     }
     return delta * (1. / c.m_jacDiagABInv);
 }
