@@ -14,6 +14,7 @@
 #include "course/Jewel.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/time/Time.h"
 
@@ -91,9 +92,25 @@ MeshDesc Rounded(const Vector3& size, float radius, int segments = 0) {
     return MeshDesc{MeshShape::RoundedBox, size, std::min(radius, smallest * 0.45f), segments};
 }
 
-GameObject& Part(GameObject& parent, const char* name, const MeshDesc& shape,
-                 const Material& material, const Vector3& position,
-                 const Vector3& euler = {0, 0, 0}) {
+// The child "Look" of `object`, whose fixed parts (room for `parts` of them)
+// are drawn without an object each.
+MeshParts& Look(GameObject& object, size_t parts) {
+    MeshParts& look = object.CreateChild("Look").AddComponent<MeshParts>();
+    look.parts.reserve(parts);
+    return look;
+}
+
+// A fixed part of `look`.
+MeshParts::Part& Part(MeshParts& look, const char* name, const MeshDesc& shape,
+                      const Material& material, const Vector3& position,
+                      const Vector3& euler = {0, 0, 0}) {
+    return look.Add(name, meshes::Shared(shape), material, position, euler);
+}
+
+// A part on an object of its own, for one that moves, pulses or scales by itself.
+GameObject& PartObject(GameObject& parent, const char* name, const MeshDesc& shape,
+                       const Material& material, const Vector3& position,
+                       const Vector3& euler = {0, 0, 0}) {
     GameObject& part = parent.CreateChild(name);
     part.transform().SetLocalPosition(position);
     if (euler != Vector3(0, 0, 0)) {
@@ -117,14 +134,12 @@ Material Glossy(const Color& c) {
 }
 
 void DressTable(GameObject& object, const TableDesign& design, const Color& tint) {
-    GameObject& look = object.CreateChild("Look");
+    MeshParts& look = Look(object, 4);
     const Vector3 s = design.size;
     // A darker body with a lighter top slab, and low white rims along the sides.
     // The slab's own shadow falls under it, where nothing shows it: only what
     // stands on the table (the rims among it) casts.
-    Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0})
-        .GetComponent<MeshRenderer>()
-        ->castShadows = false;
+    Part(look, "Body", Rounded(s, 0.35f), Soft(Scaled(tint, 0.86f)), {0, 0, 0}).castShadows = false;
     const float slab = std::min(0.3f, s.y * 0.5f);
     Material top = Soft(tint);
     top.gloss = 0.05f;
@@ -134,8 +149,7 @@ void DressTable(GameObject& object, const TableDesign& design, const Color& tint
     // third of the triangles of the default.
     Part(look, "Top", Rounded({s.x - 0.3f, slab, s.z - 0.3f}, 0.12f, 2), top,
          {0, s.y * 0.5f - slab * 0.5f + 0.02f, 0})
-        .GetComponent<MeshRenderer>()
-        ->castShadows = false;
+        .castShadows = false;
     if (s.x >= 3) {
         const Material rim = Soft(Color::White());
         for (float side : {-1.0f, 1.0f}) {
@@ -169,14 +183,14 @@ int LongestAxis(const Vector3& s) {
     return s.x >= s.y && s.x >= s.z ? 0 : (s.y >= s.z ? 1 : 2);
 }
 
-void AddMerged(GameObject& look, const char* name, const std::shared_ptr<Mesh>& mesh,
+void AddMerged(MeshParts& look, const char* name, const std::shared_ptr<Mesh>& mesh,
                const Material& material) {
     if (mesh->indices.empty()) {
         return;
     }
     mesh->RecalculateBounds();
     mesh->ShrinkToFit();
-    look.CreateChild(name).AddComponent<MeshRenderer>(mesh, material);
+    look.Add(name, mesh, material, {0, 0, 0});
 }
 
 // The merged meshes of a hazard's warning marks: stripes and ink on what
@@ -272,26 +286,26 @@ const WarningMeshes& WarningMeshesOf(const std::vector<ShapeDesign>& shapes, Haz
 
 // The warning marks of a hazard over its shapes: yellow and ink stripes on
 // what knocks runners, glowing edges on what kills.
-void AddWarning(GameObject& look, const ObstacleDesign& design, HazardKind kind,
+void AddWarning(MeshParts& look, const ObstacleDesign& design, HazardKind kind,
                 const HazardStyle& style) {
     const WarningMeshes& marks = WarningMeshesOf(design.shapes, kind);
     if (marks.stripes) {
         Material stripe = Glossy(style.stripe);
         stripe.emission = Scaled(style.stripe, 0.15f);
-        look.CreateChild("Stripes").AddComponent<MeshRenderer>(marks.stripes, stripe);
+        look.Add("Stripes", marks.stripes, stripe, {0, 0, 0});
     }
     if (marks.ink) {
-        look.CreateChild("Ink").AddComponent<MeshRenderer>(marks.ink, Soft(style.stripeDark));
+        look.Add("Ink", marks.ink, Soft(style.stripeDark), {0, 0, 0});
     }
     if (marks.glow) {
-        GameObject& glow = look.CreateChild("Glow");
+        GameObject& glow = look.gameObject().CreateChild("Glow");
         glow.AddComponent<MeshRenderer>(marks.glow, Material::Unlit(style.glow));
         glow.AddComponent<GlowPulse>().full = style.glow;
     }
 }
 
 void DressObstacle(GameObject& object, const ObstacleDesign& design) {
-    GameObject& look = object.CreateChild("Look");
+    MeshParts& look = Look(object, 2 * design.shapes.size() + 3);
     const HazardKind hazard = HazardOf(design);
     const HazardStyle& style = StyleOf(hazard);
     const Color base = hazard == HazardKind::None ? PieceColor(design, kFurniture) : style.body;
@@ -340,7 +354,7 @@ void DressObstacle(GameObject& object, const ObstacleDesign& design) {
 }
 
 void DressSponge(GameObject& object, const SpongeDesign& design) {
-    GameObject& look = object.CreateChild("Look");
+    MeshParts& look = Look(object, 2);
     const Vector3 s = design.size;
     const Color foam = PieceColor(design, 0xffd93d);
     Part(look, "Foam", Rounded({s.x, s.y * 0.78f, s.z}, 0.35f), Soft(foam), {0, -s.y * 0.11f, 0});
@@ -388,8 +402,9 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
     Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.45f);
     glow.gloss = 1;
     glow.rim = 0.8f;
-    // A cut gem: a short crown over a long point, one mesh (one draw) per gem.
-    gem.CreateChild("Gem").AddComponent<MeshRenderer>(GemMesh(d), glow);
+    // A cut gem: a short crown over a long point, one mesh (one draw) per gem,
+    // drawn by the turning look itself.
+    gem.AddComponent<MeshRenderer>(GemMesh(d), glow);
     // A four-pointed glint that flashes on the crown's edge.
     GameObject& glint = holder.CreateChild("Glint");
     glint.transform().SetLocalPosition({d * 0.3f, d * 0.3f, -d * 0.3f});
@@ -399,7 +414,7 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
 }
 
 void DressCheckpoint(GameObject& object, const CheckpointDesign& design) {
-    GameObject& look = object.CreateChild("Look");
+    MeshParts& look = Look(object, 4);
     const Vector3 s = design.size;
     const float floor = -s.y * 0.5f;
     const Color c = PieceColor(design, 0x4cd98a);
@@ -423,15 +438,14 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
             // Deep blue that moves, edged with foam, opaque so the pool never
             // shows the sky through it.
             const HazardStyle& style = StyleOf(HazardKind::Water);
-            GameObject& look = object.CreateChild("Look");
+            MeshParts& look = Look(object, 2);
             Material m = Material::Lit(style.body);
             m.gloss = 0.9f;
             m.rim = 0.2f;
             m.gradient = 0;
             m.surface = Material::Surface::Water;
             Part(look, "Water", {MeshShape::Plane, {s.x, 0, s.z}, 0.1f, 0}, m, {0, top, 0})
-                .GetComponent<MeshRenderer>()
-                ->castShadows = false;
+                .castShadows = false;
             auto foam = std::make_shared<Mesh>();
             const float w = 0.35f;
             for (float side : {-1.0f, 1.0f}) {
@@ -448,25 +462,24 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
         case DeathType::Fire: {
             // Glowing cracks drifting through a dark crust, lit from within.
             const HazardStyle& style = StyleOf(HazardKind::Lava);
-            GameObject& look = object.CreateChild("Look");
+            MeshParts& look = Look(object, 1);
             Material lava = Material::Unlit(style.body);
             lava.surface = Material::Surface::Lava;
             Part(look, "Lava", {MeshShape::Box, {s.x, 0.2f, s.z}, 0.1f, 0}, lava,
                  {0, top - 0.1f, 0})
-                .GetComponent<MeshRenderer>()
-                ->castShadows = false;
+                .castShadows = false;
             return;
         }
         case DeathType::Normal: {
             // A zapper strip: yellow and black bands along its longer side
             // with a live wire down its middle.
             const HazardStyle& style = StyleOf(HazardKind::Zapper);
-            GameObject& look = object.CreateChild("Look");
             const Material yellow = Material::Emissive(style.stripe, 0.3f);
             const Material black = Material::Lit(style.stripeDark);
             const bool alongX = s.x >= s.z;
             const float length = alongX ? s.x : s.z;
             const int bands = std::max(1, static_cast<int>(length / 0.7f));
+            MeshParts& look = Look(object, static_cast<size_t>(bands));
             const float step = length / static_cast<float>(bands);
             const float height = std::min(s.y, 0.3f);
             for (int i = 0; i < bands; ++i) {
@@ -479,8 +492,8 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
             }
             const Vector3 wire = alongX ? Vector3(length, 0.08f, std::min(0.25f, s.z * 0.3f))
                                         : Vector3(std::min(0.25f, s.x * 0.3f), 0.08f, length);
-            Part(look, "Wire", {MeshShape::Box, wire, 0.1f, 0}, Material::Unlit(style.glow),
-                 {0, top + 0.03f, 0})
+            PartObject(look.gameObject(), "Wire", {MeshShape::Box, wire, 0.1f, 0},
+                       Material::Unlit(style.glow), {0, top + 0.03f, 0})
                 .AddComponent<GlowPulse>()
                 .full = style.glow;
             return;
@@ -489,11 +502,11 @@ void DressDeathBox(GameObject& object, const DeathBoxDesign& design) {
 }
 
 void DressFinish(GameObject& object, const FinishingTableDesign& design) {
-    GameObject& look = object.CreateChild("Look");
     const Vector3 s = design.size;
     const float floor = -s.y * 0.5f;
     // A checkered strip across the table and a gold banner overhead.
     const int columns = std::max(2, static_cast<int>(s.x / 1.0f));
+    MeshParts& look = Look(object, 2 * static_cast<size_t>(columns) + 1);
     const float cell = s.x / static_cast<float>(columns);
     const float depth = std::max(1.0f, s.z);
     const Material white = Material::Unlit(Color::White());
@@ -532,22 +545,23 @@ void BuildScenery(GameObject& root) {
     cloud.gloss = 0;
     for (float side : {-1.0f, 1.0f}) {
         // Soft hills down below on either side.
-        Part(root, "Hill", {MeshShape::Sphere, {40, 22, 48}, 0.1f, 20}, hill, {side * 72, -26, 0});
-        Part(root, "FarHill", {MeshShape::Sphere, {54, 30, 56}, 0.1f, 20}, hillFar,
-             {side * 110, -22, kSceneryLength * 0.5f});
+        PartObject(root, "Hill", {MeshShape::Sphere, {40, 22, 48}, 0.1f, 20}, hill,
+                   {side * 72, -26, 0});
+        PartObject(root, "FarHill", {MeshShape::Sphere, {54, 30, 56}, 0.1f, 20}, hillFar,
+                   {side * 110, -22, kSceneryLength * 0.5f});
         // A floating island with a grassy top.
         const float z = side * kSceneryLength * 0.25f;
-        Part(root, "Island", {MeshShape::Cone, {9, 7, 9}, 0.1f, 12}, island, {side * 44, -7, z},
-             {180, 0, 0});
-        Part(root, "Grass", {MeshShape::Cylinder, {9.4f, 1.2f, 9.4f}, 0.1f, 16}, grass,
-             {side * 44, -3.2f, z});
+        PartObject(root, "Island", {MeshShape::Cone, {9, 7, 9}, 0.1f, 12}, island,
+                   {side * 44, -7, z}, {180, 0, 0});
+        PartObject(root, "Grass", {MeshShape::Cylinder, {9.4f, 1.2f, 9.4f}, 0.1f, 16}, grass,
+                   {side * 44, -3.2f, z});
         // A cloud of three puffs, high and far out.
         const Vector3 c{side * 46, 16, -z};
-        Part(root, "Cloud", {MeshShape::Sphere, {8, 4, 5}, 0.1f, 14}, cloud, c);
-        Part(root, "Cloud", {MeshShape::Sphere, {5, 3.4f, 4}, 0.1f, 14}, cloud,
-             c + Vector3(-4.5f, -0.5f, 0.5f));
-        Part(root, "Cloud", {MeshShape::Sphere, {5, 3, 4}, 0.1f, 14}, cloud,
-             c + Vector3(4.5f, -0.6f, -0.4f));
+        PartObject(root, "Cloud", {MeshShape::Sphere, {8, 4, 5}, 0.1f, 14}, cloud, c);
+        PartObject(root, "Cloud", {MeshShape::Sphere, {5, 3.4f, 4}, 0.1f, 14}, cloud,
+                   c + Vector3(-4.5f, -0.5f, 0.5f));
+        PartObject(root, "Cloud", {MeshShape::Sphere, {5, 3, 4}, 0.1f, 14}, cloud,
+                   c + Vector3(4.5f, -0.6f, -0.4f));
     }
     // Far scenery casts no shadows onto the course.
     for (Transform* part : root.transform().children()) {
@@ -562,6 +576,10 @@ void HideNearCamera(GameObject& object) {
     for (const auto& component : object.components()) {
         if (auto* part = ComponentAs<MeshRenderer>(component.get())) {
             part->hideNearCamera = true;
+        } else if (auto* parts = ComponentAs<MeshParts>(component.get())) {
+            for (MeshParts::Part& fixed : parts->parts) {
+                fixed.hideNearCamera = true;
+            }
         }
     }
     for (Transform* child : object.transform().children()) {

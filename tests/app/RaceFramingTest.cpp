@@ -16,6 +16,7 @@
 #include "platform/object/Scene.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/time/Time.h"
@@ -86,9 +87,8 @@ Polygon ClipTo(const Polygon& polygon, Vector2 a, Vector2 d) {
 
 // The share of the picture that a mesh's box covers: its eight corners as
 // placed, projected, their hull cut to the picture.
-float ScreenShare(const Camera& camera, const MeshRenderer& renderer) {
-    const Bounds b = renderer.localBounds();
-    const Matrix4 m = renderer.transform().localToWorldMatrix();
+// The share of the picture a mesh's box `b`, placed by `m`, covers.
+float ScreenShare(const Camera& camera, const Bounds& b, const Matrix4& m) {
     const Vector3 lo = b.min();
     const Vector3 hi = b.max();
     Polygon points;
@@ -178,12 +178,21 @@ class RaceFramingTest : public ::testing::TestWithParam<FramingCase> {
             seen.clearAhead = std::min(
                 seen.clearAhead, fogStart - glm::distance(camera.transform().position(), ahead));
             for (ObstaclePiece* piece : engine.scene().FindObjectsOfType<ObstaclePiece>()) {
-                for (MeshRenderer* r :
-                     piece->gameObject().GetComponentsInChildren<MeshRenderer>()) {
-                    const float share = ScreenShare(camera, *r);
+                const auto seenPart = [&](const Bounds& box, const Matrix4& model) {
+                    const float share = ScreenShare(camera, box, model);
                     if (share > seen.largestObstacle) {
                         seen.largestObstacle = share;
                         seen.largestName = piece->gameObject().name;
+                    }
+                };
+                for (MeshRenderer* r :
+                     piece->gameObject().GetComponentsInChildren<MeshRenderer>()) {
+                    seenPart(r->localBounds(), r->transform().localToWorldMatrix());
+                }
+                for (MeshParts* look : piece->gameObject().GetComponentsInChildren<MeshParts>()) {
+                    for (const MeshParts::Part& part : look->parts) {
+                        seenPart(part.mesh->bounds,
+                                 look->transform().localToWorldMatrix() * part.local);
                     }
                 }
             }

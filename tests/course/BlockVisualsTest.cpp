@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "course/BackgroundGenerator.h"
 #include "course/BlockTemplateBuilder.h"
@@ -11,6 +15,7 @@
 #include "course/Jewel.h"
 #include "platform/loop/Engine.h"
 #include "platform/object/Scene.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace kivo {
@@ -59,11 +64,46 @@ struct BlockVisualsTest : ::testing::Test {
     std::shared_ptr<const BlockDesign> design = std::make_shared<BlockDesign>(Design());
 };
 
+// A mesh drawn at or below an object: a mesh renderer's, or a fixed part of a look.
+struct Drawn {
+    std::string name;  // the part's, or the renderer's object's
+    Material material;
+    Bounds bounds;
+    bool castShadows, hideNearCamera;
+};
+
+std::vector<Drawn> DrawnUnder(GameObject& root) {
+    std::vector<Drawn> drawn;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>()) {
+        drawn.push_back(
+            {r->gameObject().name, r->material, r->bounds(), r->castShadows, r->hideNearCamera});
+    }
+    for (MeshParts* look : root.GetComponentsInChildren<MeshParts>()) {
+        for (const MeshParts::Part& part : look->parts) {
+            drawn.push_back({part.name, part.material, look->bounds(part), part.castShadows,
+                             part.hideNearCamera});
+        }
+    }
+    return drawn;
+}
+
 int Renderers(GameObject& piece) {
     Transform* look = piece.transform().Find("Look");
-    return look
-               ? static_cast<int>(look->gameObject().GetComponentsInChildren<MeshRenderer>().size())
-               : 0;
+    return look ? static_cast<int>(DrawnUnder(look->gameObject()).size()) : 0;
+}
+
+// The first drawn mesh of that name in a piece's look.
+std::optional<Drawn> LookPart(GameObject& block, const char* piece, const char* part) {
+    Transform* look = block.transform().Find(piece)->Find("Look");
+    if (!look) {
+        return std::nullopt;
+    }
+    for (Drawn& d : DrawnUnder(look->gameObject())) {
+        if (d.name == part) {
+            return d;
+        }
+    }
+    return std::nullopt;
 }
 
 TEST_F(BlockVisualsTest, EveryVisiblePieceCarriesALookOfMeshes) {
@@ -84,60 +124,109 @@ TEST_F(BlockVisualsTest, EveryVisiblePieceCarriesALookOfMeshes) {
 TEST_F(BlockVisualsTest, TheFloorStaysAndWhatStandsOnItGivesWayToTheCamera) {
     GameObject& block = Build();
     for (const char* name : {"Table", "Finish"}) {
-        for (MeshRenderer* r :
-             block.transform().Find(name)->gameObject().GetComponentsInChildren<MeshRenderer>()) {
-            EXPECT_FALSE(r->hideNearCamera) << name << "/" << r->gameObject().name;
+        const auto parts = DrawnUnder(block.transform().Find(name)->gameObject());
+        ASSERT_FALSE(parts.empty()) << name;
+        for (const Drawn& d : parts) {
+            EXPECT_FALSE(d.hideNearCamera) << name << "/" << d.name;
         }
     }
     GameObject& look = block.transform().Find("Table")->Find("Look")->gameObject();
-    for (MeshRenderer* r : look.GetComponentsInChildren<MeshRenderer>()) {
-        EXPECT_EQ(r->castShadows, r->gameObject().name == "Rim") << r->gameObject().name;
+    for (const Drawn& d : DrawnUnder(look)) {
+        EXPECT_EQ(d.castShadows, d.name == "Rim") << d.name;
     }
     for (const char* name : {"Bar", "Sponge", "Jewel", "Checkpoint", "Death2"}) {
-        const auto parts =
-            block.transform().Find(name)->gameObject().GetComponentsInChildren<MeshRenderer>();
+        const auto parts = DrawnUnder(block.transform().Find(name)->gameObject());
         ASSERT_FALSE(parts.empty()) << name;
-        for (MeshRenderer* r : parts) {
-            EXPECT_TRUE(r->hideNearCamera) << name << "/" << r->gameObject().name;
+        for (const Drawn& d : parts) {
+            EXPECT_TRUE(d.hideNearCamera) << name << "/" << d.name;
         }
     }
-    const auto bar =
-        block.transform().Find("Bar")->gameObject().GetComponentsInChildren<MeshRenderer>();
-    EXPECT_TRUE(
-        std::all_of(bar.begin(), bar.end(), [](const MeshRenderer* r) { return r->castShadows; }));
+    const auto bar = DrawnUnder(block.transform().Find("Bar")->gameObject());
+    EXPECT_TRUE(std::all_of(bar.begin(), bar.end(), [](const Drawn& d) { return d.castShadows; }));
+}
+
+// Each piece draws its parts where and as its look placed them; only what
+// moves, pulses or scales by itself keeps an object of its own (the zapper's
+// wire; the jewel's glint sits on its view), the fixed parts are drawn by
+// the look.
+TEST_F(BlockVisualsTest, EachPieceDrawsItsPartsWhereAndAsItsLookPlacedThem) {
+    GameObject& block = Build();
+    struct Case {
+        const char* piece;
+        const char* part;
+        int count;  // parts of that name in the piece's look
+        bool castShadows;
+        bool hideNearCamera;
+        Vector3 center;  // the first one's, in the block; NaN: not checked
+    };
+    const float any = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"Table", "Body", 1, false, false, {0, -0.5f, 0}},
+        {"Table", "Top", 1, false, false, {0, -0.13f, 0}},
+        {"Table", "Rim", 2, true, false, {-9.85f, 0.08f, 0}},
+        {"Bar", "Box", 1, true, true, {0, 1, 5}},
+        {"Bar", "Cylinder", 1, true, true, {0, 0, 5}},
+        {"Bar", "Band", 1, true, true, {0, 0, 5}},
+        {"Bar", "Hub", 1, true, true, {0, 1, 5}},
+        {"Sponge", "Foam", 1, true, true, {any, any, any}},
+        {"Sponge", "Scrub", 1, true, true, {any, any, any}},
+        {"Checkpoint", "Post", 2, true, true, {any, any, any}},
+        {"Checkpoint", "Bar", 1, true, true, {any, any, any}},
+        {"Finish", "Check", 40, true, false, {-9.5f, any, any}},
+        {"Finish", "Banner", 1, true, false, {any, any, any}},
+        {"Death0", "Water", 1, false, true, {0, 0.5f, 0}},
+        {"Death0", "Foam", 1, true, true, {any, any, any}},
+        {"Death2", "Lava", 1, false, true, {0, 0.4f, 0}},
+        {"Death3", "Band", 28, true, true, {any, any, any}},
+        {"Death3", "Wire", 1, true, true, {0, 0.53f, 0}},
+    };
+    for (const Case& c : cases) {
+        GameObject& look = block.transform().Find(c.piece)->Find("Look")->gameObject();
+        std::vector<Drawn> named;
+        for (const Drawn& d : DrawnUnder(look)) {
+            if (d.name == c.part) {
+                named.push_back(d);
+            }
+        }
+        ASSERT_EQ(static_cast<int>(named.size()), c.count) << c.piece << "/" << c.part;
+        for (const Drawn& d : named) {
+            EXPECT_EQ(d.castShadows, c.castShadows) << c.piece << "/" << c.part;
+            EXPECT_EQ(d.hideNearCamera, c.hideNearCamera) << c.piece << "/" << c.part;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!std::isnan(c.center[axis])) {
+                EXPECT_NEAR(named[0].bounds.center[axis], c.center[axis], 1e-4f)
+                    << c.piece << "/" << c.part << " axis " << axis;
+            }
+        }
+    }
+    for (const char* piece :
+         {"Table", "Bar", "Sponge", "Checkpoint", "Finish", "Death0", "Death2"}) {
+        EXPECT_TRUE(block.transform().Find(piece)->Find("Look")->children().empty()) << piece;
+    }
+    const auto& wire = block.transform().Find("Death3")->Find("Look")->children();
+    ASSERT_EQ(wire.size(), 1u);
+    EXPECT_EQ(wire[0]->gameObject().name, "Wire");
 }
 
 TEST_F(BlockVisualsTest, MeshesAreSizedFromThePieceData) {
     GameObject& block = Build();
-    GameObject& table = block.transform().Find("Table")->gameObject();
-    Bounds body = table.transform()
-                      .Find("Look")
-                      ->Find("Body")
-                      ->gameObject()
-                      .GetComponent<MeshRenderer>()
-                      ->bounds();
+    const Bounds body = LookPart(block, "Table", "Body").value().bounds;
     EXPECT_NEAR(body.size().x, 20, 1e-3);
     EXPECT_NEAR(body.size().z, 40, 1e-3);
     EXPECT_NEAR(body.center.y, -0.5f, 1e-3);
     // One mesh per obstacle shape, at least; the bar's box spans its 8 units.
-    GameObject& bar = block.transform().Find("Bar")->gameObject();
-    Bounds box = bar.transform()
-                     .Find("Look")
-                     ->Find("Box")
-                     ->gameObject()
-                     .GetComponent<MeshRenderer>()
-                     ->bounds();
+    const Bounds box = LookPart(block, "Bar", "Box").value().bounds;
     EXPECT_NEAR(box.size().x, 8, 1e-3);
 }
 
 TEST_F(BlockVisualsTest, AMovingObstacleCarriesItsLook) {
     GameObject& block = Build();
     GameObject& bar = block.transform().Find("Bar")->gameObject();
-    MeshRenderer* box =
-        bar.transform().Find("Look")->Find("Box")->gameObject().GetComponent<MeshRenderer>();
     bar.transform().SetLocalEulerAngles({0, 90, 0});
-    EXPECT_NEAR(box->bounds().size().z, 8, 1e-3);
-    EXPECT_NEAR(box->bounds().size().x, 0.5f, 1e-3);
+    const Bounds box = LookPart(block, "Bar", "Box").value().bounds;
+    EXPECT_NEAR(box.size().z, 8, 1e-3);
+    EXPECT_NEAR(box.size().x, 0.5f, 1e-3);
 }
 
 TEST_F(BlockVisualsTest, TheGemGoesWithTheJewelsView) {
@@ -147,18 +236,12 @@ TEST_F(BlockVisualsTest, TheGemGoesWithTheJewelsView) {
     ASSERT_NE(view, nullptr);
     EXPECT_GT(Renderers(*view), 0);
     view->SetActive(false);
-    EXPECT_TRUE(jewel.GetComponentsInChildren<MeshRenderer>().empty());
+    EXPECT_TRUE(DrawnUnder(jewel).empty());
 }
 
 TEST_F(BlockVisualsTest, NeighbouringBlocksTakeDifferentTableTints) {
     auto tint = [](GameObject& block) {
-        return block.transform()
-            .Find("Table")
-            ->Find("Look")
-            ->Find("Top")
-            ->gameObject()
-            .GetComponent<MeshRenderer>()
-            ->material.color;
+        return LookPart(block, "Table", "Top").value().material.color;
     };
     GameObject& first = Build();
     GameObject& second = Build();
@@ -193,12 +276,6 @@ BlockDesign HazardDesign() {
     return design;
 }
 
-MeshRenderer* LookPart(GameObject& block, const char* piece, const char* part) {
-    Transform* look = block.transform().Find(piece)->Find("Look");
-    Transform* found = look ? look->Find(part) : nullptr;
-    return found ? found->gameObject().GetComponent<MeshRenderer>() : nullptr;
-}
-
 TEST_F(BlockVisualsTest, AHazardTakesItsKindsLookWhateverItsFileSays) {
     design = std::make_shared<BlockDesign>(HazardDesign());
     GameObject& block = Build();
@@ -206,18 +283,18 @@ TEST_F(BlockVisualsTest, AHazardTakesItsKindsLookWhateverItsFileSays) {
     EXPECT_EQ(LookPart(block, "Knocker", "Box")->material.color, StyleOf(HazardKind::Knocker).body);
     EXPECT_EQ(LookPart(block, "Deadly", "Box")->material.color, StyleOf(HazardKind::Deadly).body);
     // Stripes on what knocks, glowing edges on what kills, neither on furniture.
-    EXPECT_EQ(LookPart(block, "Furniture", "Stripes"), nullptr);
-    EXPECT_EQ(LookPart(block, "Furniture", "Glow"), nullptr);
-    ASSERT_NE(LookPart(block, "Knocker", "Stripes"), nullptr);
-    EXPECT_NE(LookPart(block, "Knocker", "Ink"), nullptr);
-    EXPECT_EQ(LookPart(block, "Knocker", "Glow"), nullptr);
-    MeshRenderer* glow = LookPart(block, "Deadly", "Glow");
-    ASSERT_NE(glow, nullptr);
+    EXPECT_FALSE(LookPart(block, "Furniture", "Stripes").has_value());
+    EXPECT_FALSE(LookPart(block, "Furniture", "Glow").has_value());
+    ASSERT_TRUE(LookPart(block, "Knocker", "Stripes").has_value());
+    EXPECT_TRUE(LookPart(block, "Knocker", "Ink").has_value());
+    EXPECT_FALSE(LookPart(block, "Knocker", "Glow").has_value());
+    const auto glow = LookPart(block, "Deadly", "Glow");
+    ASSERT_TRUE(glow.has_value());
     EXPECT_TRUE(glow->material.unlit);
     // The marks lie over the shapes they mark.
-    const Bounds body = LookPart(block, "Knocker", "Box")->bounds();
-    const Bounds yellow = LookPart(block, "Knocker", "Stripes")->bounds();
-    const Bounds ink = LookPart(block, "Knocker", "Ink")->bounds();
+    const Bounds body = LookPart(block, "Knocker", "Box")->bounds;
+    const Bounds yellow = LookPart(block, "Knocker", "Stripes")->bounds;
+    const Bounds ink = LookPart(block, "Knocker", "Ink")->bounds;
     EXPECT_LE(std::min(yellow.min().x, ink.min().x), body.min().x);
     EXPECT_GE(std::max(yellow.max().x, ink.max().x), body.max().x);
 }
@@ -225,16 +302,16 @@ TEST_F(BlockVisualsTest, AHazardTakesItsKindsLookWhateverItsFileSays) {
 TEST_F(BlockVisualsTest, WaterAndLavaAreMovingOpaqueSurfacesInTheirOwnColours) {
     design = std::make_shared<BlockDesign>(HazardDesign());
     GameObject& block = Build();
-    MeshRenderer* water = LookPart(block, "BoxWater", "Water");
-    ASSERT_NE(water, nullptr);
+    const auto water = LookPart(block, "BoxWater", "Water");
+    ASSERT_TRUE(water.has_value());
     EXPECT_EQ(water->material.surface, Material::Surface::Water);
     EXPECT_EQ(water->material.color, StyleOf(HazardKind::Water).body);
     EXPECT_GE(water->material.color.a, 1) << "a see-through pool shows the sky below";
-    MeshRenderer* lava = LookPart(block, "BoxFire", "Lava");
-    ASSERT_NE(lava, nullptr);
+    const auto lava = LookPart(block, "BoxFire", "Lava");
+    ASSERT_TRUE(lava.has_value());
     EXPECT_EQ(lava->material.surface, Material::Surface::Lava);
     EXPECT_EQ(lava->material.color, StyleOf(HazardKind::Lava).body);
-    ASSERT_NE(LookPart(block, "BoxNormal", "Wire"), nullptr);
+    ASSERT_TRUE(LookPart(block, "BoxNormal", "Wire").has_value());
     EXPECT_TRUE(LookPart(block, "BoxNormal", "Wire")->material.unlit);
 }
 

@@ -17,6 +17,7 @@
 #include "course/TileController.h"
 #include "platform/base/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Texture.h"
 
@@ -240,10 +241,9 @@ TEST_F(SceneryBesideTheCourseTest, TheCoursesTablesAreMoreSaturatedThanAnyScener
     float leastTable = 1;
     for (const auto& block : manager().GetComponent<LevelGenerator>()->generatedBlocksObjects()) {
         for (const TablePiece* table : block->GetComponentsInChildren<TablePiece>()) {
-            for (const MeshRenderer* r :
-                 table->gameObject().GetComponentsInChildren<MeshRenderer>()) {
-                if (r->gameObject().name == "Top") {
-                    leastTable = std::min(leastTable, Saturation(r->material.color));
+            for (const MeshParts* look : table->gameObject().GetComponentsInChildren<MeshParts>()) {
+                if (const MeshParts::Part* top = look->Find("Top")) {
+                    leastTable = std::min(leastTable, Saturation(top->material.color));
                 }
             }
         }

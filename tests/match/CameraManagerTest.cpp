@@ -6,6 +6,7 @@
 #include "core/LevelData.h"
 #include "match/GameSceneFixture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 #include "screens/UIEvent.h"
 #include "support/EventRecorder.h"
@@ -82,6 +83,11 @@ TEST_F(CameraManagerTest, PiecesNearTheCameraGiveWayButRacersNever) {
     }
     for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
         pieces += r->hideNearCamera;
+    }
+    for (MeshParts* look : scene().FindObjectsOfType<MeshParts>()) {
+        for (const MeshParts::Part& part : look->parts) {
+            pieces += part.hideNearCamera;
+        }
     }
     EXPECT_GE(racers, 2);
     EXPECT_GT(pieces, 0);

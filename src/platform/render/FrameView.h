@@ -6,7 +6,7 @@
 namespace kivo {
 
 class Mesh;
-class MeshRenderer;
+struct Material;
 
 // Where one frame is seen from, shared by the renderer's passes.
 struct FrameView {
@@ -23,9 +23,10 @@ struct FrameView {
     float time = 0;  // seconds of game time, for moving surfaces
 };
 
-// A mesh renderer to draw this frame.
+// A mesh to draw this frame (a mesh renderer's or one of a MeshParts' parts).
 struct DrawItem {
-    const MeshRenderer* renderer;
+    const Material* material;
+    bool receiveShadows;
     const Mesh* mesh;
     Matrix4 model;
     Bounds bounds;

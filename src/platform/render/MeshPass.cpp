@@ -140,13 +140,13 @@ void MeshPass::Draw(const std::vector<DrawItem>& items, bool blend, const GpuMes
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const Material& m = item.renderer->material;
+        const Material& m = *item.material;
         const Vector3 color = Linear(m.color);
         const Vector3 emission = Linear(m.emission);
         glUniform4f(u_.color, color.r, color.g, color.b, m.color.a);
         glUniform3fv(u_.emission, 1, glm::value_ptr(emission));
         glUniform4f(u_.params, m.rim, m.gloss, m.gradient, m.unlit ? 1.0f : 0.0f);
-        glUniform1f(u_.receiveShadows, item.renderer->receiveShadows ? 1.0f : 0.0f);
+        glUniform1f(u_.receiveShadows, item.receiveShadows ? 1.0f : 0.0f);
         glUniform1f(u_.surface, static_cast<float>(m.surface));
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;

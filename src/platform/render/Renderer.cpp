@@ -19,6 +19,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LinePass.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshPass.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NameTagPass.h"
@@ -97,29 +98,48 @@ void Renderer::Impl::Collect(Scene& scene, const Frustum& frustum) {
     if (frame.shadowsOn) {
         lightFrustum.emplace(frame.lightViewProj);
     }
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) {
-            continue;
+    // One mesh at `model`, drawn with `material`, as its flags say.
+    const auto consider = [&](const std::shared_ptr<const Mesh>& mesh, const Matrix4& model,
+                              const Material& material, bool castShadows, bool receiveShadows,
+                              bool hideNearCamera) {
+        if (!mesh || mesh->indices.empty()) {
+            return;
         }
-        meshes.Upload(r->mesh);
-        DrawItem item{r, r->mesh.get(), r->transform().localToWorldMatrix(), {}, 0};
-        item.bounds = TransformBounds(r->mesh->bounds, item.model);
+        meshes.Upload(mesh);
+        DrawItem item{&material, receiveShadows, mesh.get(), model, {}, 0};
+        item.bounds = TransformBounds(mesh->bounds, item.model);
         // A caster counts when its shadow can fall in view.
-        if (frame.shadowsOn && r->castShadows && r->material.color.a >= 1 && !r->material.unlit &&
+        if (frame.shadowsOn && castShadows && material.color.a >= 1 && !material.unlit &&
             lightFrustum->Visible(item.bounds) && frustum.Visible(item.bounds, frame.shadowSweep)) {
             casters.push_back(item);
         }
         if (!frustum.Visible(item.bounds)) {
-            continue;
+            return;
         }
-        if (r->hideNearCamera && frame.hideNearDistance > 0) {
+        if (hideNearCamera && frame.hideNearDistance > 0) {
             const Vector3 nearest = item.bounds.ClosestPoint(frame.cameraPosition);
             if (glm::distance(nearest, frame.cameraPosition) < frame.hideNearDistance) {
-                continue;
+                return;
             }
         }
         item.depth = glm::dot(item.bounds.center - frame.cameraPosition, frame.cameraForward);
-        (r->material.color.a < 1 ? blended : opaque).push_back(item);
+        (material.color.a < 1 ? blended : opaque).push_back(item);
+    };
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (r->isActiveAndEnabled()) {
+            consider(r->mesh, r->transform().localToWorldMatrix(), r->material, r->castShadows,
+                     r->receiveShadows, r->hideNearCamera);
+        }
+    }
+    for (MeshParts* group : scene.FindObjectsOfType<MeshParts>()) {
+        if (!group->isActiveAndEnabled()) {
+            continue;
+        }
+        const Matrix4& world = group->transform().localToWorldMatrix();
+        for (const MeshParts::Part& part : group->parts) {
+            consider(part.mesh, world * part.local, part.material, part.castShadows,
+                     part.receiveShadows, part.hideNearCamera);
+        }
     }
     // Opaque near to far so hidden pixels fail the depth test before shading;
     // shadow casters grouped by mesh; blended ones far to near.

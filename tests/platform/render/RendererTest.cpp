@@ -12,6 +12,7 @@
 #include "platform/physics/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshParts.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NameTag.h"
 #include "platform/render/ParticleSystem.h"
@@ -298,6 +299,93 @@ TEST_P(RendererTest, MarkedPiecesNearTheCameraAreLeftOut) {
 
     cam.hideNearDistance = 0;
     EXPECT_TRUE(Near(Render(1, 200, 400).At(cam.WorldToScreenPoint({-1.2f, 0, 3})), red));
+}
+
+// A look's fixed parts draw as the same meshes on child objects at the same
+// poses would, to the pixel: turned and placed under a turned parent, lit and
+// shadowed, one casting no shadow and one giving way to the camera.
+TEST_P(RendererTest, FixedPartsDrawAsChildObjectsAtTheirPosesWould) {
+    RenderSettings::Of(engine.scene()).fog = false;
+    GameObject& eye = engine.scene().CreateGameObject("Camera");
+    eye.transform().SetPosition({0, 8, -6});
+    eye.transform().SetEulerAngles({45, 0, 0});
+    Camera& cam = eye.AddComponent<Camera>();
+    cam.hideNearDistance = 4;
+    GameObject& sun = engine.scene().CreateGameObject("Sun");
+    sun.transform().SetEulerAngles({60, 20, 0});
+    sun.AddComponent<Light>();
+    GameObject& ground = engine.scene().CreateGameObject("Ground");
+    ground.AddComponent<MeshRenderer>(MeshDesc{MeshShape::Plane, {40, 0, 40}},
+                                      Material::Lit(Color::White()));
+    struct Case {
+        const char* name;
+        MeshDesc shape;
+        Color color;
+        Vector3 position, euler;
+        bool castShadows, hideNearCamera;
+    };
+    const Case cases[] = {
+        {"Slab",
+         {MeshShape::RoundedBox, {3, 0.4f, 2}, 0.1f},
+         Color::FromHex(0xe03030),
+         {-2, 1.5f, 3},
+         {0, 30, 0},
+         true,
+         false},
+        {"Post",
+         {MeshShape::Cylinder, {0.5f, 2, 0.5f}, 0.1f},
+         Color::FromHex(0x3050e0),
+         {2, 1, 2},
+         {20, 0, 10},
+         false,
+         false},
+        {"Near", {MeshShape::Box, {1, 1, 1}}, Color::FromHex(0x30c050), {0, 6.5f, -4}, {}, true, true},
+    };
+    auto holder = [&](const char* name) -> GameObject& {
+        GameObject& o = engine.scene().CreateGameObject(name);
+        o.transform().SetPosition({0.5f, 0.2f, 1});
+        o.transform().SetEulerAngles({0, -15, 0});
+        return o;
+    };
+    GameObject& objects = holder("Objects");
+    for (const Case& c : cases) {
+        GameObject& part = objects.CreateChild(c.name);
+        part.transform().SetLocalPosition(c.position);
+        part.transform().SetLocalEulerAngles(c.euler);
+        auto& r = part.AddComponent<MeshRenderer>(c.shape, Material::Lit(c.color));
+        r.castShadows = c.castShadows;
+        r.hideNearCamera = c.hideNearCamera;
+    }
+    GameObject& fixed = holder("Parts");
+    auto& parts = fixed.AddComponent<MeshParts>();
+    for (const Case& c : cases) {
+        MeshParts::Part& part =
+            parts.Add(c.name, meshes::Shared(c.shape), Material::Lit(c.color), c.position, c.euler);
+        part.castShadows = c.castShadows;
+        part.hideNearCamera = c.hideNearCamera;
+    }
+    for (const Case& c : cases) {
+        const MeshParts::Part* part = parts.Find(c.name);
+        ASSERT_NE(part, nullptr) << c.name;
+        const Bounds a = parts.bounds(*part);
+        const Bounds b =
+            objects.transform().Find(c.name)->gameObject().GetComponent<MeshRenderer>()->bounds();
+        EXPECT_LT(glm::distance(a.center, b.center), 1e-5f) << c.name;
+        EXPECT_LT(glm::distance(a.size(), b.size()), 1e-5f) << c.name;
+    }
+
+    input::SetScreenSize(200, 400);
+    fixed.SetActive(false);
+    const Picture byObjects = Render(1, 200, 400);
+    objects.SetActive(false);
+    fixed.SetActive(true);
+    const Picture byParts = Render(1, 200, 400);
+    ASSERT_FALSE(byParts.rgb.empty());
+    EXPECT_TRUE(byParts.rgb == byObjects.rgb);
+    const Vector3 slab = cam.WorldToScreenPoint(parts.bounds(parts.parts[0]).center);
+    EXPECT_GT(byParts.At(slab).r, 2 * byParts.At(slab).g) << "the slab is drawn";
+    const Vector3 near = cam.WorldToScreenPoint(parts.bounds(parts.parts[2]).center);
+    EXPECT_LT(byParts.At(near).g, 1.5f * byParts.At(near).r) << "the near box gives way";
 }
 
 TEST_P(RendererTest, ASceneOfItsOwnRendersToPixelsOnAnEmptyBackground) {
