@@ -24,13 +24,6 @@ namespace {
 
 constexpr float kSceneryLength = 60;
 
-// Turns its object about y, for pieces that draw the eye (jewels).
-struct LookSpin : Component {
-    LookSpin() { MarkVisualOnly(); }
-    float degreesPerSecond = 120;
-    void Update() override { transform().Rotate({0, degreesPerSecond * Time::deltaTime(), 0}); }
-};
-
 // A phase in [0, 1) from where an object stands, so neighbours do not beat in step.
 float PhaseOf(const Vector3& p) {
     const float h = std::sin(p.x * 12.9898f + p.y * 4.1414f + p.z * 78.233f) * 43758.547f;
@@ -57,20 +50,39 @@ struct GlowPulse : Component {
     }
 };
 
-// A glint that flashes on a jewel now and then: grown from nothing to full
-// and back within a short part of each period.
-struct Twinkle : Component {
-    Twinkle() { MarkVisualOnly(); }
+// The moving parts of a jewel's look, posed in place in its MeshParts: the
+// gem turning about y, and a glint that flashes now and then, grown from
+// nothing to full and back within a short part of each period.
+struct JewelSparkle : Component {
+    JewelSparkle() { MarkVisualOnly(); }
+    MeshParts* look = nullptr;
+    size_t gem = 0, glint = 0;  // the parts' places in the look
+    float degreesPerSecond = 120;
     float period = 1.6f;
     float size = 1;
     float phase = 0;
+    Vector3 glintAt{0};
+    Quaternion turn{1, 0, 0, 0};
 
-    void Start() override { phase = PhaseOf(transform().position()); }
+    void Start() override {
+        // Where the glint stands, worked out as its own transform would.
+        Matrix4 at(1.0f);
+        at[3] = Vector4(glintAt, 1.0f);
+        phase = PhaseOf(Vector3((transform().localToWorldMatrix() * at)[3]));
+    }
     void Update() override {
+        turn = glm::normalize(turn * math::Euler({0, degreesPerSecond * Time::deltaTime(), 0}));
+        look->parts[gem].local = glm::mat4_cast(turn);
         const float t = static_cast<float>(Time::time()) / period + phase;
         const float s = std::pow(std::max(0.0f, std::sin((t - std::floor(t)) * 6.2831853f)), 6.0f);
-        transform().SetLocalScale(Vector3(size * s + 1e-3f));
-        transform().SetLocalEulerAngles({0, 0, 45 * s});
+        // As a transform builds its matrix: rotation, scale, then the position.
+        Matrix4 pose = glm::mat4_cast(glm::normalize(math::Euler({0, 0, 45 * s})));
+        const float scale = size * s + 1e-3f;
+        pose[0] *= scale;
+        pose[1] *= scale;
+        pose[2] *= scale;
+        pose[3] = Vector4(glintAt, 1.0f);
+        look->parts[glint].local = pose;
     }
 };
 
@@ -396,21 +408,23 @@ void DressJewel(GameObject& object, const JewelDesign& design) {
     Jewel* jewel = object.GetComponent<Jewel>();
     GameObject* view = jewel ? jewel->view.get() : nullptr;
     GameObject& holder = view ? *view : object;
-    GameObject& gem = holder.CreateChild("Look");
-    gem.AddComponent<LookSpin>();
+    auto& look = holder.AddComponent<MeshParts>();
+    look.parts.reserve(2);
     const float d = 1.3f * design.radius;
     Material glow = Material::Emissive(PieceColor(design, 0x52e3ff), 0.45f);
     glow.gloss = 1;
     glow.rim = 0.8f;
-    // A cut gem: a short crown over a long point, one mesh (one draw) per gem,
-    // drawn by the turning look itself.
-    gem.AddComponent<MeshRenderer>(GemMesh(d), glow);
+    // A cut gem: a short crown over a long point, one mesh (one draw) per gem.
+    look.Add("Gem", GemMesh(d), glow, {0, 0, 0});
     // A four-pointed glint that flashes on the crown's edge.
-    GameObject& glint = holder.CreateChild("Glint");
-    glint.transform().SetLocalPosition({d * 0.3f, d * 0.3f, -d * 0.3f});
-    glint.AddComponent<Twinkle>().size = d * 0.9f;
-    glint.AddComponent<MeshRenderer>(GlintMesh(), Material::Unlit(Color::White())).castShadows =
+    auto& sparkle = holder.AddComponent<JewelSparkle>();
+    sparkle.glintAt = {d * 0.3f, d * 0.3f, -d * 0.3f};
+    look.Add("Glint", GlintMesh(), Material::Unlit(Color::White()), sparkle.glintAt).castShadows =
         false;
+    sparkle.look = &look;
+    sparkle.gem = 0;
+    sparkle.glint = 1;
+    sparkle.size = d * 0.9f;
 }
 
 void DressCheckpoint(GameObject& object, const CheckpointDesign& design) {

@@ -234,7 +234,14 @@ TEST_F(BlockVisualsTest, TheGemGoesWithTheJewelsView) {
     GameObject& jewel = block.transform().Find("Jewel")->gameObject();
     GameObject* view = jewel.GetComponent<Jewel>()->view.get();
     ASSERT_NE(view, nullptr);
-    EXPECT_GT(Renderers(*view), 0);
+    // The gem and its glint, drawn by the view; the glint casts no shadow.
+    const auto parts = DrawnUnder(*view);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "Gem");
+    EXPECT_TRUE(parts[0].castShadows);
+    EXPECT_EQ(parts[1].name, "Glint");
+    EXPECT_FALSE(parts[1].castShadows);
+    EXPECT_TRUE(parts[0].hideNearCamera && parts[1].hideNearCamera);
     view->SetActive(false);
     EXPECT_TRUE(DrawnUnder(jewel).empty());
 }
@@ -319,17 +326,28 @@ TEST_F(BlockVisualsTest, AJewelFlashesAGlintNowAndThenWhenDrawn) {
     engine.scene().SetDrawn(true);
     GameObject& block = Build();
     GameObject& jewel = block.transform().Find("Jewel")->gameObject();
-    Transform* glint = jewel.GetComponent<Jewel>()->view->transform().Find("Glint");
-    ASSERT_NE(glint, nullptr);
+    const MeshParts* look = jewel.GetComponent<Jewel>()->view->GetComponent<MeshParts>();
+    ASSERT_NE(look, nullptr);
+    const MeshParts::Part* glint = look->Find("Glint");
+    const MeshParts::Part* gem = look->Find("Gem");
+    ASSERT_TRUE(glint && gem);
+    const Vector3 glintAt(glint->local[3]);
     float smallest = 1e9f;
     float largest = 0;
+    float turned = 0;
     for (int i = 0; i < 120; ++i) {
         engine.RunFrames(1);
-        smallest = std::min(smallest, glint->localScale().x);
-        largest = std::max(largest, glint->localScale().x);
+        const float scale = glm::length(Vector3(glint->local[0]));
+        smallest = std::min(smallest, scale);
+        largest = std::max(largest, scale);
+        EXPECT_LT(glm::distance(Vector3(glint->local[3]), glintAt), 1e-6f) << "it stays put";
+        // The gem turns about its upright axis only.
+        EXPECT_LT(glm::distance(Vector3(gem->local[1]), Vector3(0, 1, 0)), 1e-4f);
+        turned = std::max(turned, glm::distance(Vector3(gem->local[0]), Vector3(1, 0, 0)));
     }
     EXPECT_LT(smallest, 0.05f * largest) << "it goes out between flashes";
     EXPECT_GT(largest, 0.3f);
+    EXPECT_GT(turned, 0.5f) << "the gem turns";
 }
 
 TEST(BlockSceneryTest, TheBackgroundStripTakesItsTileLengthFromTheScenery) {
