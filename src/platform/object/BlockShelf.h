@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace kivo::shelf {
 
@@ -27,5 +28,24 @@ struct Shelved {
         ::operator delete(block, align);
     }
 };
+
+// An allocator that takes its blocks from the shelf, for the small lists an
+// object keeps (its components, a transform's children).
+template <typename T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U>
+    Allocator(const Allocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { Give(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>&) const {
+        return true;
+    }
+};
+
+template <typename T>
+using Vector = std::vector<T, Allocator<T>>;
 
 }  // namespace kivo::shelf

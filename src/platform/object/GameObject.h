@@ -151,7 +151,7 @@ class GameObject : public shelf::Shelved {
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const shelf::Vector<std::unique_ptr<Component>>& components() const { return components_; }
     const LivenessToken& liveness() const { return liveness_; }
 
   private:
@@ -185,7 +185,7 @@ class GameObject : public shelf::Shelved {
 
     Scene* scene_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    shelf::Vector<std::unique_ptr<Component>> components_;
     LivenessToken liveness_ = NewLiveness();
     int layer_ = 0;
     bool activeSelf_ = true;

@@ -67,21 +67,29 @@ void Scene::Register(Component& c) {
 
 void Scene::WakeQueued() {
     while (!awakeQueue_.empty()) {
-        std::vector<Ref<Component>> queue;
+        // The queue and its spare swap buffers, so neither regrows per course.
+        std::vector<Ref<Component>> queue = std::move(awakeSpare_);
+        queue.clear();
         queue.swap(awakeQueue_);
-        std::vector<Component*> live;
-        for (auto& r : queue) {
-            if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) {
-                live.push_back(c);
-            }
-        }
-        Wake(live);
+        std::erase_if(queue, [](const Ref<Component>& r) {
+            const Component* c = r.get();
+            return !c || !c->gameObject().activeInHierarchy();
+        });
+        WakeAll(queue);
+        queue.clear();
+        awakeSpare_ = std::move(queue);
     }
 }
 
 void Scene::Wake(const std::vector<Component*>& components) {
     std::vector<Ref<Component>> refs = std::move(wakeScratch_);
     refs.assign(components.begin(), components.end());
+    WakeAll(refs);
+    refs.clear();
+    wakeScratch_ = std::move(refs);
+}
+
+void Scene::WakeAll(const std::vector<Ref<Component>>& refs) {
     for (auto& r : refs) {
         Component* c = r.get();
         if (c && !c->awoken_ && !c->pendingDestroy_ && c->gameObject().activeInHierarchy()) {
@@ -96,8 +104,6 @@ void Scene::Wake(const std::vector<Component*>& components) {
             EnableComponent(*c);
         }
     }
-    refs.clear();
-    wakeScratch_ = std::move(refs);
 }
 
 void Scene::EnableComponent(Component& c) {
@@ -370,7 +376,8 @@ void Scene::RunStarts() {
     if (pendingStart_.empty()) {
         return;
     }
-    std::vector<Ref<Component>> pending;
+    std::vector<Ref<Component>> pending = std::move(startSpare_);
+    pending.clear();
     pending.swap(pendingStart_);
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i].get();
@@ -388,6 +395,8 @@ void Scene::RunStarts() {
         AddToHooks(*c);
         Guard(*c, "Start", [c] { c->Start(); });
     }
+    pending.clear();
+    startSpare_ = std::move(pending);
 }
 
 // A listed component is started and on an active object (the lists follow

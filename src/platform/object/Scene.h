@@ -190,6 +190,8 @@ class Scene {
     void Register(Component& component);
     void WakeQueued();
     void Wake(const std::vector<Component*>& components);
+    // Awake for each, then OnEnable for each, of those still due them.
+    void WakeAll(const std::vector<Ref<Component>>& components);
     // Recomputes activeInHierarchy below root; returns the components whose
     // objects changed.
     std::vector<Component*> RefreshActive(GameObject& root);
@@ -236,6 +238,8 @@ class Scene {
     // Buffers Wake and DestroyNow reuse (taken while in use, so a nested call
     // makes its own).
     std::vector<Ref<Component>> wakeScratch_;
+    std::vector<Ref<Component>> awakeSpare_;
+    std::vector<Ref<Component>> startSpare_;
     std::vector<GameObject*> subtreeScratch_;
     std::vector<Ref<Component>> destroyScratch_;
     size_t hookHoles_[kHookCount] = {};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/object/BlockShelf.h"
 
 namespace kivo {
 
@@ -26,7 +27,7 @@ class Transform {
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    const std::vector<Transform*>& children() const { return children_; }
+    const shelf::Vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
     // Direct child by name, or a path "A/B/C" of children; null when absent.
@@ -130,7 +131,7 @@ class Transform {
 
     GameObject& gameObject_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    shelf::Vector<Transform*> children_;
     mutable Vector3 localPosition_{0, 0, 0};
     mutable Quaternion localRotation_{1, 0, 0, 0};
     mutable Vector3 localScale_{1, 1, 1};
