@@ -24,7 +24,7 @@ constexpr size_t kLargest = 1024;
 constexpr size_t kClasses = kLargest / kGrain + 1;
 // Blocks kept per class, and bytes at most.
 constexpr size_t kMaxBlocks = 4096;
-constexpr size_t kMaxBytes = 256 * 1024;
+constexpr size_t kMaxBytes = 1024 * 1024;
 
 size_t ClassOf(size_t size) {
     return (size + kGrain - 1) / kGrain;

@@ -86,6 +86,39 @@ TEST_F(LifecycleTest, TemplateCopyIsBuiltBeforeAwakeAndStartsBeforeFirstUpdate) 
     EXPECT_LT(IndexOf("a.Update"), IndexOf("a.LateUpdate"));
 }
 
+// Makes a copy of its template as it wakes, inside the wake of its own copy.
+struct Spawner : Component {
+    const ObjectTemplate* inner = nullptr;
+    void Awake() override {
+        gCalls.push_back("spawner.Awake");
+        scene().Instantiate(*inner);
+    }
+};
+
+TEST_F(LifecycleTest, ACopyMadeWhileAnotherWakesIsWokenInsideThatWakeEachTime) {
+    ObjectTemplate inner{"Inner", [](GameObject& root) {
+                             root.AddComponent<Recorder>("c");
+                             root.CreateChild("Hidden").SetActive(false);
+                             root.CreateChild("D").AddComponent<Recorder>("d");
+                         }};
+    ObjectTemplate outer{"Outer", [&inner](GameObject& root) {
+                             root.AddComponent<Recorder>("a");
+                             root.AddComponent<Spawner>().inner = &inner;
+                             root.AddComponent<Recorder>("b");
+                         }};
+    const std::vector<std::string> expected{"a.Awake", "spawner.Awake", "c.Awake",
+                                            "d.Awake", "c.OnEnable",    "d.OnEnable",
+                                            "b.Awake", "a.OnEnable",    "b.OnEnable"};
+    // Course after course, with the wake's buffers kept in between.
+    for (int course = 0; course < 3; ++course) {
+        gCalls.clear();
+        GameObject& copy = scene.Instantiate(outer);
+        EXPECT_EQ(gCalls, expected) << "course " << course;
+        scene.Destroy(&copy);
+        engine.RunFrames(1);
+    }
+}
+
 TEST_F(LifecycleTest, HidingCallsOnDisableOnChildrenAndStopsTheirUpdates) {
     GameObject& root = scene.CreateGameObject("root");
     GameObject& child = root.CreateChild("child");
