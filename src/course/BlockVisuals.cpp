@@ -104,10 +104,10 @@ MeshDesc Rounded(const Vector3& size, float radius, int segments = 0) {
     return MeshDesc{MeshShape::RoundedBox, size, std::min(radius, smallest * 0.45f), segments};
 }
 
-// The child "Look" of `object`, whose fixed parts (room for `parts` of them)
-// are drawn without an object each.
+// The look of a piece, on the piece itself: its fixed parts (room for
+// `parts` of them), drawn without an object each.
 MeshParts& Look(GameObject& object, size_t parts) {
-    MeshParts& look = object.CreateChild("Look").AddComponent<MeshParts>();
+    MeshParts& look = object.AddComponent<MeshParts>();
     look.parts.reserve(parts);
     return look;
 }

@@ -7,9 +7,10 @@ namespace kivo {
 class GameObject;
 
 // Dresses a built block with its look: every piece object under `root` that
-// carries a piece component gets a child "Look" of meshes sized from the same
-// data as its colliders, so moving pieces carry their look with them. Tables
-// take the next tint of a pastel cycle, so neighbouring blocks read apart.
+// carries a piece component gets a `MeshParts` of meshes sized from the same
+// data as its colliders (a jewel's on its view), so moving pieces carry their
+// look with them; a part that pulses by itself is a child object of its own.
+// Tables take the next tint of a pastel cycle, so neighbouring blocks read apart.
 void AddBlockVisuals(GameObject& root);
 
 // One background piece for the scenery strip: soft hills, floating islands and

@@ -88,17 +88,12 @@ std::vector<Drawn> DrawnUnder(GameObject& root) {
 }
 
 int Renderers(GameObject& piece) {
-    Transform* look = piece.transform().Find("Look");
-    return look ? static_cast<int>(DrawnUnder(look->gameObject()).size()) : 0;
+    return static_cast<int>(DrawnUnder(piece).size());
 }
 
 // The first drawn mesh of that name in a piece's look.
 std::optional<Drawn> LookPart(GameObject& block, const char* piece, const char* part) {
-    Transform* look = block.transform().Find(piece)->Find("Look");
-    if (!look) {
-        return std::nullopt;
-    }
-    for (Drawn& d : DrawnUnder(look->gameObject())) {
+    for (Drawn& d : DrawnUnder(block.transform().Find(piece)->gameObject())) {
         if (d.name == part) {
             return d;
         }
@@ -130,7 +125,7 @@ TEST_F(BlockVisualsTest, TheFloorStaysAndWhatStandsOnItGivesWayToTheCamera) {
             EXPECT_FALSE(d.hideNearCamera) << name << "/" << d.name;
         }
     }
-    GameObject& look = block.transform().Find("Table")->Find("Look")->gameObject();
+    GameObject& look = block.transform().Find("Table")->gameObject();
     for (const Drawn& d : DrawnUnder(look)) {
         EXPECT_EQ(d.castShadows, d.name == "Rim") << d.name;
     }
@@ -146,9 +141,8 @@ TEST_F(BlockVisualsTest, TheFloorStaysAndWhatStandsOnItGivesWayToTheCamera) {
 }
 
 // Each piece draws its parts where and as its look placed them; only what
-// moves, pulses or scales by itself keeps an object of its own (the zapper's
-// wire; the jewel's glint sits on its view), the fixed parts are drawn by
-// the look.
+// pulses by itself keeps an object of its own (the zapper's wire), the rest
+// are drawn by the piece's look.
 TEST_F(BlockVisualsTest, EachPieceDrawsItsPartsWhereAndAsItsLookPlacedThem) {
     GameObject& block = Build();
     struct Case {
@@ -181,7 +175,7 @@ TEST_F(BlockVisualsTest, EachPieceDrawsItsPartsWhereAndAsItsLookPlacedThem) {
         {"Death3", "Wire", 1, true, true, {0, 0.53f, 0}},
     };
     for (const Case& c : cases) {
-        GameObject& look = block.transform().Find(c.piece)->Find("Look")->gameObject();
+        GameObject& look = block.transform().Find(c.piece)->gameObject();
         std::vector<Drawn> named;
         for (const Drawn& d : DrawnUnder(look)) {
             if (d.name == c.part) {
@@ -202,9 +196,15 @@ TEST_F(BlockVisualsTest, EachPieceDrawsItsPartsWhereAndAsItsLookPlacedThem) {
     }
     for (const char* piece :
          {"Table", "Bar", "Sponge", "Checkpoint", "Finish", "Death0", "Death2"}) {
-        EXPECT_TRUE(block.transform().Find(piece)->Find("Look")->children().empty()) << piece;
+        EXPECT_TRUE(block.transform()
+                        .Find(piece)
+                        ->gameObject()
+                        .GetComponentsInChildren<MeshRenderer>()
+                        .empty())
+            << piece;
     }
-    const auto& wire = block.transform().Find("Death3")->Find("Look")->children();
+    const auto wire =
+        block.transform().Find("Death3")->gameObject().GetComponentsInChildren<MeshRenderer>();
     ASSERT_EQ(wire.size(), 1u);
     EXPECT_EQ(wire[0]->gameObject().name, "Wire");
 }
