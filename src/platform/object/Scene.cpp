@@ -252,6 +252,10 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    // The subtree's components are held by address: while it goes, nothing
+    // frees them (Destroy only queues, and FreeDestroyed waits for the outermost
+    // DestroyNow to end).
+    ++destroyingDepth_;
     std::vector<GameObject*> subtree = std::move(subtreeScratch_);
     subtree.clear();
     CollectSubtree(object, subtree);
@@ -260,32 +264,34 @@ void Scene::DestroyNow(GameObject& object) {
         o->pendingDestroy_ = true;
         componentCount += o->components_.size();
     }
-    std::vector<Ref<Component>> comps = std::move(destroyScratch_);
+    std::vector<Component*> comps = std::move(destroyScratch_);
     comps.clear();
     comps.reserve(componentCount);
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
-            comps.emplace_back(c.get());
+            comps.push_back(c.get());
         }
     }
-    for (auto& r : comps) {
-        if (Component* c = r.get()) {
+    for (Component* c : comps) {
+        if (c->liveness_->alive) {
             StopRoutines(*c);
             if (c->gameObject().activeInHierarchy()) {
                 DisableComponent(*c);
             }
         }
     }
-    for (auto& r : comps) {
-        if (Component* c = r.get(); c && c->awoken_) {
+    for (Component* c : comps) {
+        if (c->awoken_ && c->liveness_->alive) {
             c->pendingDestroy_ = true;
             Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
     comps.clear();
     destroyScratch_ = std::move(comps);
+    --destroyingDepth_;
     // The hooks above may have re-parented or destroyed parts of the subtree.
     if (!object.liveness_->alive) {
+        subtreeScratch_ = std::move(subtree);
         return;
     }
     subtree.clear();
@@ -309,8 +315,14 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::FreeDestroyed() {
-    std::vector<std::unique_ptr<GameObject>> gone;
+    if (destroyingDepth_ > 0) {
+        return;  // a destroy's hooks still hold its objects
+    }
+    // Freed in place: both lists keep their room for the next course.
+    std::vector<std::unique_ptr<GameObject>> gone = std::move(freeing_);
     gone.swap(destroyed_);
+    gone.clear();
+    freeing_ = std::move(gone);
 }
 
 void Scene::ProcessDestroys() {

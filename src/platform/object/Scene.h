@@ -222,6 +222,8 @@ class Scene {
     // (FreeDestroyed): dead and out of every list already, their components
     // out of the systems.
     std::vector<std::unique_ptr<GameObject>> destroyed_;
+    std::vector<std::unique_ptr<GameObject>> freeing_;  // empty; the room destroyed_ swaps with
+    int destroyingDepth_ = 0;                           // DestroyNow's hooks running
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     RoutineScheduler routines_;
     int constructionDepth_ = 0;
@@ -241,7 +243,7 @@ class Scene {
     std::vector<Ref<Component>> awakeSpare_;
     std::vector<Ref<Component>> startSpare_;
     std::vector<GameObject*> subtreeScratch_;
-    std::vector<Ref<Component>> destroyScratch_;
+    std::vector<Component*> destroyScratch_;
     size_t hookHoles_[kHookCount] = {};
     int walkingHook_ = -1;  // the list being walked, if any
     size_t walkIndex_ = 0;
