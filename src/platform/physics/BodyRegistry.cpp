@@ -54,6 +54,16 @@ bool OffsetOnTurnAxes(const Vector3& offset, int freeAxes) {
     return true;
 }
 
+// Takes `item` (listed once) out of `list`, keeping the order. Searched from
+// the back, where the latest stand: a course is taken down newest block first.
+template <typename T>
+void EraseListed(std::vector<T*>& list, const T* item) {
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) {
+        list.erase(std::next(it).base());
+    }
+}
+
 }  // namespace
 
 // --- Colliders ----------------------------------------------------------
@@ -258,7 +268,7 @@ void PhysicsWorld::BodyRegistry::Detach(Collider& c, bool rebuild) {
     } else if (c.object_) {
         sleep_.WakeAround(*c.object_);
         bullet_.world.removeCollisionObject(c.object_.get());
-        std::erase(statics_, &c);
+        EraseListed(statics_, &c);
     }
     c.object_.reset();
     c.shape_.reset();
@@ -326,8 +336,8 @@ void PhysicsWorld::BodyRegistry::RemoveBody(Rigidbody& b) {
     }
     joints_.ForgetBody(b);
     b.world_ = nullptr;
-    std::erase(bodies_, &b);
-    std::erase(shapeless_, &b);
+    EraseListed(bodies_, &b);
+    EraseListed(shapeless_, &b);
     // Its colliders go to the next body up, or become static; its shape goes
     // with them, not rebuilt as each leaves.
     std::vector<Collider*> colliders;
@@ -416,7 +426,7 @@ void PhysicsWorld::BodyRegistry::LeaveWorld(Rigidbody& b, bool inPlace) {
     sleep_.Forget(b);
     bullet_.world.removeRigidBody(&rb);
     b.inWorld_ = false;
-    std::erase(liveBodies_, &b);
+    EraseListed(liveBodies_, &b);
 }
 
 void PhysicsWorld::BodyRegistry::ThawFrozen() {

@@ -202,6 +202,59 @@ TEST_F(LifecycleTest, DestroyedObjectsAreFreedAsTheNextFrameStarts) {
     EXPECT_EQ(gFreed, 501);
 }
 
+// What a component of a destroyed hierarchy sees in its OnDisable and
+// OnDestroy: the whole hierarchy still standing (parents, children, the other
+// components, references to them), every part of it marked; every OnDisable
+// before any OnDestroy, each in hierarchy order.
+struct Witness : Component {
+    explicit Witness(std::string name) : tag(std::move(name)) {}
+    std::string tag;
+    Ref<Component> other;
+    void See(const char* hook) {
+        const Transform* parent = transform().parent();
+        gCalls.push_back(tag + "." + hook + (gameObject().pendingDestroy() ? " pending" : "") +
+                         (parent ? " under " + parent->gameObject().name : "") + " children " +
+                         std::to_string(transform().childCount()) + (other ? " other" : "") +
+                         (GetComponent<Witness>() == this ? " found" : ""));
+    }
+    void OnDisable() override { See("OnDisable"); }
+    void OnDestroy() override { See("OnDestroy"); }
+};
+
+TEST_F(LifecycleTest, ADestroyedHierarchyStandsWholeThroughItsHooks) {
+    GameObject& root = scene.CreateGameObject("root");
+    GameObject& a = root.CreateChild("a");
+    GameObject& b = root.CreateChild("b");
+    GameObject& leaf = a.CreateChild("leaf");
+    auto& wr = root.AddComponent<Witness>("root");
+    auto& wa = a.AddComponent<Witness>("a");
+    auto& wl = leaf.AddComponent<Witness>("leaf");
+    auto& wb = b.AddComponent<Witness>("b");
+    wr.other = &wb;
+    wa.other = &wr;
+    wl.other = &wa;
+    wb.other = &wl;
+    Ref<Component> kept(&wl);
+    engine.RunFrames(1);
+    gCalls.clear();
+
+    scene.Destroy(&root);
+    engine.RunFrames(1);
+    const std::vector<std::string> expected = {
+        "root.OnDisable pending children 2 other found",
+        "a.OnDisable pending under root children 1 other found",
+        "leaf.OnDisable pending under a children 0 other found",
+        "b.OnDisable pending under root children 0 other found",
+        "root.OnDestroy pending children 2 other found",
+        "a.OnDestroy pending under root children 1 other found",
+        "leaf.OnDestroy pending under a children 0 other found",
+        "b.OnDestroy pending under root children 0 other found",
+    };
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_FALSE(kept);
+}
+
 struct SelfDestroyer : Recorder {
     SelfDestroyer() : Recorder("d") {}
     void Awake() override {
