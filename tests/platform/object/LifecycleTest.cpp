@@ -204,8 +204,9 @@ TEST_F(LifecycleTest, DestroyedObjectsAreFreedAsTheNextFrameStarts) {
 
 // What a component of a destroyed hierarchy sees in its OnDisable and
 // OnDestroy: the whole hierarchy still standing (parents, children, the other
-// components, references to them), every part of it marked; every OnDisable
-// before any OnDestroy, each in hierarchy order.
+// components, references to them), every part of it marked, a component no
+// longer found on its object once its OnDestroy runs; every OnDisable before
+// any OnDestroy, each in hierarchy order.
 struct Witness : Component {
     explicit Witness(std::string name) : tag(std::move(name)) {}
     std::string tag;
@@ -245,10 +246,10 @@ TEST_F(LifecycleTest, ADestroyedHierarchyStandsWholeThroughItsHooks) {
         "a.OnDisable pending under root children 1 other found",
         "leaf.OnDisable pending under a children 0 other found",
         "b.OnDisable pending under root children 0 other found",
-        "root.OnDestroy pending children 2 other found",
-        "a.OnDestroy pending under root children 1 other found",
-        "leaf.OnDestroy pending under a children 0 other found",
-        "b.OnDestroy pending under root children 0 other found",
+        "root.OnDestroy pending children 2 other",
+        "a.OnDestroy pending under root children 1 other",
+        "leaf.OnDestroy pending under a children 0 other",
+        "b.OnDestroy pending under root children 0 other",
     };
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(scene.objectCount(), 0u);
