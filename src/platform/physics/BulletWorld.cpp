@@ -45,7 +45,12 @@ void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphas
     int before = getNumOverlappingPairs();
     void* data = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
     if (getNumOverlappingPairs() < before) {
+        // A list left empty stays, with its room, until its proxy goes; the
+        // proxy losing all its pairs drops its whole list at the end.
         auto forget = [this](btBroadphaseProxy* self, btBroadphaseProxy* other) {
+            if (self == dropping_) {
+                return;
+            }
             auto it = partners_.find(self);
             if (it == partners_.end()) {
                 return;
@@ -55,9 +60,6 @@ void* IndexedPairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphas
             if (at != list.end()) {
                 *at = list.back();
                 list.pop_back();
-            }
-            if (list.empty()) {
-                partners_.erase(it);
             }
         };
         forget(p0, p1);
@@ -86,8 +88,10 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
     // pair into the hole: the next to go is always the one nearest the front.
     PairsInOrder(proxy, scratch_);
     if (scratch_.empty()) {
+        partners_.erase(proxy);
         return;
     }
+    dropping_ = proxy;
     btBroadphasePair* base = getOverlappingPairArrayPtr();
     slots_.clear();
     for (btBroadphasePair* pair : scratch_) {
@@ -107,6 +111,8 @@ void IndexedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* 
             slots_.push_back(slot);
         }
     }
+    dropping_ = nullptr;
+    partners_.erase(proxy);  // Bullet asks this as it destroys the proxy
 }
 
 void IndexedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {

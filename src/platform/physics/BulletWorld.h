@@ -90,6 +90,7 @@ class IndexedPairCache : public btHashedOverlappingPairCache {
     void PairsInOrder(btBroadphaseProxy* proxy, std::vector<btBroadphasePair*>& out);
 
     std::unordered_map<btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> partners_;
+    btBroadphaseProxy* dropping_ = nullptr;  // losing all its pairs
     std::vector<btBroadphasePair*> scratch_;
     std::vector<int> slots_;
 };

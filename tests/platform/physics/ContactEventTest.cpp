@@ -52,6 +52,47 @@ TEST_F(ContactEventTest, AProfileCountsTheContactHooksWithTheHooks) {
     EXPECT_LT(engine.profile().physics, 0.03);
 }
 
+// Pieces destroyed where they overlap a zone and made again in their place
+// (a course taken down and built again) leave it and meet it anew each time,
+// whichever side goes; a body that stays in the zone keeps its own pair.
+TEST_F(ContactEventTest, PiecesTakenDownAndBuiltAgainMeetAZoneAnewEachTime) {
+    auto floating = [this](const std::string& name, const Vector3& at) -> Rigidbody& {
+        Rigidbody& body = Capsule(name, at);
+        body.SetUseGravity(false);
+        return body;
+    };
+    auto zone = [this] { return &Box("Zone", Vector3(0, 1, 0), Vector3(10, 2, 10), 0, true); };
+    BoxCollider* current = zone();
+    auto* zoneLog = &current->gameObject().AddComponent<ContactLog>();
+    auto& staysLog = floating("Stays", Vector3(3, 1, 0)).gameObject().AddComponent<ContactLog>();
+    std::vector<std::string> staysExpected = {"enter:Zone"};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        zoneLog->events.clear();
+        GameObject& piece = floating("Piece", Vector3(-3, 1, 0)).gameObject();
+        GameObject& other = floating("Other", Vector3(0, 1, 3)).gameObject();
+        engine.RunFrames(3);
+        if (round == 2) {
+            // The zone goes this time, and comes back.
+            scene.Destroy(&current->gameObject());
+            engine.RunFrames(1);
+            current = zone();
+            zoneLog = &current->gameObject().AddComponent<ContactLog>();
+            engine.RunFrames(3);
+            staysExpected.insert(staysExpected.end(), {"exit:Zone", "enter:Zone"});
+        }
+        EXPECT_EQ(zoneLog->Count("enter:Piece"), 1);
+        EXPECT_EQ(zoneLog->Count("enter:Other"), 1);
+        zoneLog->events.clear();
+        scene.Destroy(&piece);
+        engine.RunFrames(2);
+        scene.Destroy(&other);
+        engine.RunFrames(2);
+        EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"exit:Piece", "exit:Other"}));
+        EXPECT_EQ(staysLog.events, staysExpected);
+    }
+}
+
 TEST_F(ContactEventTest, SlidingAcrossTablesTouchesEachOnce) {
     // Three tables end to end; the body slides from the first to the last.
     std::vector<ContactLog*> logs;
