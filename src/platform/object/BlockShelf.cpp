@@ -58,12 +58,17 @@ struct Owner {
 };
 thread_local Owner owner;
 
-Shelves* ThreadShelves() {
-    if (!state.shelves && !state.gone) {
+[[gnu::noinline]] Shelves* MakeShelves() {
+    if (!state.gone) {
         state.shelves = new Shelves;
         (void)&owner;  // its destructor frees the shelves at the thread's end
     }
     return state.shelves;
+}
+
+// Every Take and Give asks: the made shelves are read without a call.
+inline Shelves* ThreadShelves() {
+    return state.shelves ? state.shelves : MakeShelves();
 }
 
 }  // namespace
@@ -88,11 +93,12 @@ void Give(void* block, size_t size) {
     }
     if (size <= kLargest) {
         const size_t c = ClassOf(size);
-        Shelves* shelves = ThreadShelves();
-        if (shelves && shelves->bins[c].size() < kMaxBlocks &&
-            shelves->bins[c].size() * c * kGrain < kMaxBytes) {
-            shelves->bins[c].push_back(block);
-            return;
+        if (Shelves* shelves = ThreadShelves()) {
+            std::vector<void*>& bin = shelves->bins[c];
+            if (bin.size() < kMaxBlocks && bin.size() * c * kGrain < kMaxBytes) {
+                bin.push_back(block);
+                return;
+            }
         }
     }
     ::operator delete(block);
