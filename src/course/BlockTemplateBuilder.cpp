@@ -57,10 +57,10 @@ GameObject& AddPiece(GameObject& root, const Design& design, bool trigger, int l
     return object;
 }
 
-// A one-shot burst of `count` particles in these colours, played when asked.
-ParticleSystem& AddBurst(GameObject& piece, const char* name, std::vector<Color> colors, int count,
-                         float speed) {
-    ParticleSystem& effect = piece.CreateChild(name).AddComponent<ParticleSystem>();
+// A one-shot burst of `count` particles in these colours, played when asked,
+// from the origin of `host` (the piece itself: it needs no object of its own).
+ParticleSystem& AddBurst(GameObject& host, std::vector<Color> colors, int count, float speed) {
+    ParticleSystem& effect = host.AddComponent<ParticleSystem>();
     effect.main.playOnAwake = false;
     effect.main.loop = false;
     effect.main.duration = 1;
@@ -77,9 +77,10 @@ ParticleSystem& AddBurst(GameObject& piece, const char* name, std::vector<Color>
     return effect;
 }
 
-// A jewel's standing glitter, playing from the start.
+// A jewel's standing glitter, playing from the start, on the view itself so
+// that it goes when the view is hidden.
 ParticleSystem& AddGlitter(GameObject& view) {
-    ParticleSystem& effect = view.CreateChild("BaseEffect").AddComponent<ParticleSystem>();
+    ParticleSystem& effect = view.AddComponent<ParticleSystem>();
     effect.main.startColors = {Color::FromHex(0xfff3a3), Color::White()};
     effect.main.startLifetime = {0.6f, 1.0f};
     effect.main.startSpeed = {0.2f, 0.5f};
@@ -160,8 +161,8 @@ void AddSponge(GameObject& root, const SpongeDesign& design) {
     auto& sponge = object.AddComponent<Sponge>();
     sponge.shouldPlayEffectOnEnter = design.shouldPlayEffectOnEnter;
     sponge.shouldPlayEffectOnExit = design.shouldPlayEffectOnExit;
-    sponge.interactionEffect = &AddBurst(
-        object, "InteractionEffect", {Color::FromHex(0xfff6c8), Color::FromHex(0xffd34d)}, 12, 3);
+    sponge.interactionEffect =
+        &AddBurst(object, {Color::FromHex(0xfff6c8), Color::FromHex(0xffd34d)}, 12, 3);
     // A heavy, damped block that stays on its level and is shoved aside.
     auto& body = object.AddComponent<Rigidbody>();
     body.SetMass(kSpongeMass);
@@ -188,8 +189,9 @@ void AddJewel(GameObject& root, const JewelDesign& design) {
     float d = 2 * design.radius;
     AddBox(view, {d, d, d}, {0, 0, 0}, true);
     jewel.view = &view;
-    jewel.collectJewelEffect = &AddBurst(
-        object, "CollectEffect", {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
+    // The burst stays on the jewel, which is not hidden with its view.
+    jewel.collectJewelEffect =
+        &AddBurst(object, {Color::FromHex(0x4fd1ff), Color::FromHex(0xfff3a3)}, 16, 4);
     jewel.baseEffect = &AddGlitter(view);
 }
 
@@ -237,8 +239,11 @@ void BlockTemplateBuilder::BuildInto(GameObject& root, const BlockDesign& design
                     const std::vector<Color> confetti{
                         Color::FromHex(0xff5e9c), Color::FromHex(0xffd93d),
                         Color::FromHex(0x4cd98a), Color::FromHex(0x45aaf2)};
-                    finish.finishingEffect1 = &AddBurst(o, "FinishingEffect1", confetti, 60, 8);
-                    finish.finishingEffec2 = &AddBurst(o, "FinishingEffect2", confetti, 60, 6);
+                    // One burst on the table, the slower one on a child of its own,
+                    // so that each object carries one effect.
+                    finish.finishingEffect1 = &AddBurst(o, confetti, 60, 8);
+                    finish.finishingEffec2 =
+                        &AddBurst(o.CreateChild("FinishingEffect2"), confetti, 60, 6);
                 } else if constexpr (std::is_same_v<T, BotSpawnerDesign>) {
                     GameObject& object = PieceObject(root, piece);
                     BotSpawner& spawner = botSpawnerFactory ? botSpawnerFactory(object)

@@ -22,11 +22,14 @@ class GameObject;
 //                               Obstacle too); when it moves, a kinematic body
 //                               and the ObstacleAnimator that moves it
 //   sponge                      Sponge, a trigger volume around a solid box on
-//                               a damped body that runners shove aside
-//   jewel                       Jewel, a kinematic body and a child "View"
-//                               carrying the trigger box
+//                               a damped body that runners shove aside, and its
+//                               puff (a ParticleSystem beside them)
+//   jewel                       Jewel, a kinematic body and its collect burst (a
+//                               ParticleSystem), and a child "View" carrying the
+//                               trigger box and the standing glitter
 //   checkpoint, death box,      Checkpoint, DeathBox, FinishingTable on a
-//   finishing table             trigger box
+//   finishing table             trigger box; the table's first burst beside
+//                               them, its second on a child "FinishingEffect2"
 //   bot spawner                 BotSpawner, disabled, one child per spawn point
 class BlockTemplateBuilder {
   public:

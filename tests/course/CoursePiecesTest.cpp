@@ -131,6 +131,28 @@ TEST_F(CoursePiecesTest, ThePlayerCollectsAJewelForFiveCoins) {
     EXPECT_EQ(collected.seen, std::vector<int>{1});
 }
 
+TEST_F(CoursePiecesTest, ACollectedJewelBurstsWhereItStandsAndItsGlitterGoesWithItsView) {
+    Jewel& gem = PieceComponent<Jewel>("Gem");
+    ParticleSystem& burst = *gem.collectJewelEffect;
+    ParticleSystem& glitter = *gem.baseEffect;
+    ASSERT_TRUE(glitter.isActiveAndEnabled());
+    ASSERT_FALSE(burst.isPlaying());
+    const Vector3 at = Piece("Gem").transform().position();
+    Into(player(), at);
+    ASSERT_FALSE(gem.view->activeInHierarchy());
+    // The glitter is hidden with the view and neither drawn nor simulated; the
+    // burst stays where it is drawn, and its particles start at the jewel.
+    EXPECT_FALSE(glitter.isActiveAndEnabled());
+    EXPECT_FALSE(glitter.isPlaying());
+    ASSERT_TRUE(burst.isActiveAndEnabled());
+    ASSERT_TRUE(burst.isPlaying());
+    burst.Simulate(0.01f);
+    ASSERT_EQ(burst.particleCount(), 16);
+    for (const Particle& p : burst.particles()) {
+        EXPECT_LE(glm::length(burst.WorldPosition(p) - at), 0.3f + 1e-4f);
+    }
+}
+
 TEST_F(CoursePiecesTest, ABotInAJewelPaysNothingAndTheJewelStays) {
     EventRecorder<JewelEvent, int> collected;
     collected.Listen(JewelEvent::Collected);
