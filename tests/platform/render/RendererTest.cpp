@@ -339,7 +339,13 @@ TEST_P(RendererTest, FixedPartsDrawAsChildObjectsAtTheirPosesWould) {
          {20, 0, 10},
          false,
          false},
-        {"Near", {MeshShape::Box, {1, 1, 1}}, Color::FromHex(0x30c050), {0, 6.5f, -4}, {}, true, true},
+        {"Near",
+         {MeshShape::Box, {1, 1, 1}},
+         Color::FromHex(0x30c050),
+         {0, 6.5f, -4},
+         {},
+         true,
+         true},
     };
     auto holder = [&](const char* name) -> GameObject& {
         GameObject& o = engine.scene().CreateGameObject(name);
