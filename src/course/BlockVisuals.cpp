@@ -66,23 +66,15 @@ struct JewelSparkle : Component {
 
     void Start() override {
         // Where the glint stands, worked out as its own transform would.
-        Matrix4 at(1.0f);
-        at[3] = Vector4(glintAt, 1.0f);
-        phase = PhaseOf(Vector3((transform().localToWorldMatrix() * at)[3]));
+        phase = PhaseOf(transform().TransformPoint(glintAt));
     }
     void Update() override {
         turn = glm::normalize(turn * math::Euler({0, degreesPerSecond * Time::deltaTime(), 0}));
         look->parts[gem].local = glm::mat4_cast(turn);
         const float t = static_cast<float>(Time::time()) / period + phase;
         const float s = std::pow(std::max(0.0f, std::sin((t - std::floor(t)) * 6.2831853f)), 6.0f);
-        // As a transform builds its matrix: rotation, scale, then the position.
-        Matrix4 pose = glm::mat4_cast(glm::normalize(math::Euler({0, 0, 45 * s})));
-        const float scale = size * s + 1e-3f;
-        pose[0] *= scale;
-        pose[1] *= scale;
-        pose[2] *= scale;
-        pose[3] = Vector4(glintAt, 1.0f);
-        look->parts[glint].local = pose;
+        look->parts[glint].local = math::PoseMatrix(
+            glintAt, glm::normalize(math::Euler({0, 0, 45 * s})), Vector3(size * s + 1e-3f));
     }
 };
 

@@ -50,6 +50,18 @@ inline Quaternion Euler(const Vector3& e) {
     return Euler(e.x, e.y, e.z);
 }
 
+// The matrix of a pose: scale, then rotation, then the position, built
+// directly rather than multiplied out (as a transform builds its own).
+inline Matrix4 PoseMatrix(const Vector3& position, const Quaternion& rotation,
+                          const Vector3& scale = Vector3(1)) {
+    Matrix4 m = glm::mat4_cast(rotation);
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = Vector4(position, 1.0f);
+    return m;
+}
+
 // Euler angles in degrees in [0, 360), inverse of Euler().
 Vector3 EulerAngles(const Quaternion& q);
 

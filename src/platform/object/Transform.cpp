@@ -51,12 +51,7 @@ void Transform::SetPinned(bool value) {
 }
 
 void Transform::RecomputeWorld() const {
-    // Translation * rotation * scale, built directly rather than multiplied out.
-    Matrix4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = Vector4(localPosition_, 1.0f);
+    const Matrix4 local = math::PoseMatrix(localPosition_, localRotation_, localScale_);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

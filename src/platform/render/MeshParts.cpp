@@ -11,11 +11,10 @@ MeshParts::Part& MeshParts::Add(const char* name, std::shared_ptr<const Mesh> me
     part.name = name;
     part.mesh = std::move(mesh);
     part.material = material;
-    // As a child's transform builds its matrix: rotation, then the position.
-    if (euler != Vector3(0, 0, 0)) {
-        part.local = glm::mat4_cast(glm::normalize(math::Euler(euler)));
-    }
-    part.local[3] = Vector4(position, 1.0f);
+    // As a child's transform would place it.
+    const Quaternion turn =
+        euler != Vector3(0, 0, 0) ? glm::normalize(math::Euler(euler)) : math::Identity();
+    part.local = math::PoseMatrix(position, turn);
     return part;
 }
 
