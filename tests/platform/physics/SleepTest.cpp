@@ -25,6 +25,25 @@ class SleepTest : public testing::PhysicsScene {
         o.AddComponent<BoxCollider>();
         return body;
     }
+    // A 1 x 1 x 1 block inside a 5 x 1 x 5 volume, held above the table (no
+    // gravity, no fall, no turn), with a log of its contacts.
+    struct HeldBlock {
+        Rigidbody& body;
+        ContactLog& log;
+    };
+    HeldBlock HeldBlockWithVolume() {
+        GameObject& block = scene.CreateGameObject("Block");
+        block.transform().SetPosition(Vector3(0, 1.5f, 0));
+        block.AddComponent<BoxCollider>().SetSize(Vector3(1, 1, 1));
+        auto& volume = block.AddComponent<BoxCollider>();
+        volume.SetSize(Vector3(5, 1, 5));
+        volume.SetIsTrigger(true);
+        auto& body = block.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetConstraints(RigidbodyConstraints::FreezePositionY |
+                            RigidbodyConstraints::FreezeRotation);
+        return {body, block.AddComponent<ContactLog>()};
+    }
 };
 
 TEST_F(SleepTest, ACrateRestingOnATableFallsAsleepAndStaysPut) {
@@ -538,19 +557,7 @@ TEST_F(SleepTest, ATriggerAppearingAroundASleepingCrateIsEntered) {
 
 TEST_F(SleepTest, TheVolumeOfASleepingBodyStillSeesWhatComesIn) {
     Table();
-    // A block with a volume around it, held above the table (no gravity, no fall).
-    GameObject& block = scene.CreateGameObject("Block");
-    block.transform().SetPosition(Vector3(0, 1.5f, 0));
-    auto& solid = block.AddComponent<BoxCollider>();
-    solid.SetSize(Vector3(1, 1, 1));
-    auto& volume = block.AddComponent<BoxCollider>();
-    volume.SetSize(Vector3(5, 1, 5));
-    volume.SetIsTrigger(true);
-    auto& body = block.AddComponent<Rigidbody>();
-    body.SetUseGravity(false);
-    body.SetConstraints(RigidbodyConstraints::FreezePositionY |
-                        RigidbodyConstraints::FreezeRotation);
-    auto& log = block.AddComponent<ContactLog>();
+    auto [body, log] = HeldBlockWithVolume();
     RunSeconds(3);
     ASSERT_TRUE(body.IsSleeping());
     ASSERT_TRUE(log.events.empty());
@@ -581,17 +588,7 @@ TEST_F(SleepTest, AVolumeAsleepInTheWokenSleepersPlaceStillSeesWhatComesIn) {
     Box("Far", Vector3(-15, 1.5f, 0), Vector3(0.5f, 3, 0.5f));  // looks at the sleepers
     drifter.SetUseGravity(false);
     drifter.SetVelocity(Vector3(0, 0.5f, 0));  // away, and awake for good
-    GameObject& block = scene.CreateGameObject("Block");
-    block.transform().SetPosition(Vector3(0, 1.5f, 0));
-    block.AddComponent<BoxCollider>().SetSize(Vector3(1, 1, 1));
-    auto& volume = block.AddComponent<BoxCollider>();
-    volume.SetSize(Vector3(5, 1, 5));
-    volume.SetIsTrigger(true);
-    auto& body = block.AddComponent<Rigidbody>();
-    body.SetUseGravity(false);
-    body.SetConstraints(RigidbodyConstraints::FreezePositionY |
-                        RigidbodyConstraints::FreezeRotation);
-    auto& log = block.AddComponent<ContactLog>();
+    auto [body, log] = HeldBlockWithVolume();
     RunSeconds(3);
     ASSERT_TRUE(body.IsSleeping());
     ASSERT_FALSE(drifter.IsSleeping());
